@@ -1,0 +1,48 @@
+# Helpers shared by every subsystem's CMakeLists.
+#
+# A subsystem is one static library made of every .cpp in its folder (new files are
+# picked up by the glob, so adding a source never means editing a list).  Sources in
+# a `ui/` subfolder form a second library, <name>_ui, which alone may link Widgets.
+
+function(spinhall_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPS;UI_DEPS" ${ARGN})
+  file(GLOB core_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(core_sources)
+    add_library(spinhall_${name} STATIC ${core_sources})
+    set(scope PUBLIC)
+  else()
+    # Nothing built here yet: an interface library keeps the dependency graph whole.
+    add_library(spinhall_${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(spinhall_${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(spinhall_${name} ${scope} Qt6::Core Qt6::Gui Threads::Threads ${ARG_DEPS})
+  file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  if(ui_sources)
+    add_library(spinhall_${name}_ui STATIC ${ui_sources})
+    target_link_libraries(spinhall_${name}_ui PUBLIC spinhall_${name} Qt6::Widgets ${ARG_UI_DEPS})
+  endif()
+endfunction()
+
+# One GoogleTest executable per subsystem: every *_test.cpp in the folder.
+# Widget tests live in the folder's ui/ subfolder: each *_test.cpp there is a Qt Test
+# executable of its own, run on the offscreen platform.
+function(spinhall_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS;UI_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*_test.cpp)
+  if(sources)
+    add_executable(${name}_tests ${sources})
+    target_link_libraries(${name}_tests PRIVATE spinhall_testsupport GTest::gtest_main GTest::gmock ${ARG_LIBS})
+    gtest_discover_tests(${name}_tests
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SPINHALL_AUDIO=null"
+      DISCOVERY_TIMEOUT 60)
+  endif()
+  file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/ui/*_test.cpp)
+  foreach(src ${ui_sources})
+    get_filename_component(base ${src} NAME_WE)
+    add_executable(${name}_${base} ${src})
+    target_link_libraries(${name}_${base} PRIVATE spinhall_testsupport Qt6::Test Qt6::Widgets ${ARG_UI_LIBS})
+    add_test(NAME ${name}.${base} COMMAND ${name}_${base})
+    set_tests_properties(${name}.${base} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SPINHALL_AUDIO=null")
+  endforeach()
+endfunction()

@@ -1,0 +1,3 @@
+#pragma once
+// The application object: command line, splash, main window, exit code.
+int runSpinhall(int argc, char** argv);

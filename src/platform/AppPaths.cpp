@@ -1,0 +1,47 @@
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString envDir(const char* name, const char* fallbackBelowHome)
+{
+    const QString v = qEnvironmentVariable(name);
+    // The XDG rules: an unset, empty or relative value means the default.
+    if (!v.isEmpty() && QDir::isAbsolutePath(v))
+        return QDir::cleanPath(v);
+    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackBelowHome));
+}
+
+} // namespace
+
+AppPaths AppPaths::fromEnvironment()
+{
+    const QString home = qEnvironmentVariable("SPINHALL_HOME");
+    if (!home.isEmpty())
+        return portable(home);
+    AppPaths p;
+    p.m_settingsFile = envDir("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Quillon/Spinhall.conf");
+    p.m_dataDir = envDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/Quillon/Spinhall");
+    return p;
+}
+
+AppPaths AppPaths::portable(const QString& dir)
+{
+    AppPaths p;
+    const QString abs = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    p.m_settingsFile = abs + QStringLiteral("/Spinhall.conf");
+    p.m_dataDir = abs;
+    return p;
+}
+
+QString AppPaths::dataFile(const QString& name) const
+{
+    return m_dataDir + QLatin1Char('/') + name;
+}
+
+bool AppPaths::ensureDirs() const
+{
+    return QDir().mkpath(m_dataDir) && QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
+}

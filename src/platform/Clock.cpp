@@ -1,0 +1,155 @@
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+class RealWorker final : public ClockWorker {
+public:
+    RealWorker(const char* name, int periodMs, std::function<void()> tick, WorkerPriority priority)
+        : m_tick(std::move(tick))
+        , m_period(periodMs)
+    {
+        m_thread = std::thread([this, priority, n = std::string(name ? name : "worker")] { run(n, priority); });
+    }
+    ~RealWorker() override { stop(); }
+
+    void requestStop() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+    }
+    void stop() override
+    {
+        requestStop();
+        if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+            m_thread.join();
+    }
+    bool running() const override { return m_running.load(); }
+
+private:
+    void run(const std::string& name, WorkerPriority priority)
+    {
+        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        if (priority == WorkerPriority::AboveNormal) {
+            // Above normal: a lower nice value for this thread.  Unprivileged users may
+            // not lower it; then the worker simply runs at normal priority.
+            const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+            (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), -5);
+        }
+        m_running = true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            lock.unlock();
+            m_tick();
+            lock.lock();
+            m_wake.wait_for(lock, std::chrono::milliseconds(m_period), [this] { return m_stop; });
+        }
+        m_running = false;
+    }
+
+    std::function<void()> m_tick;
+    int m_period;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::atomic<bool> m_running { false };
+    std::thread m_thread;
+};
+
+class RealClock final : public Clock {
+public:
+    RealClock()
+        : m_start(std::chrono::steady_clock::now())
+    {
+    }
+    ~RealClock() override
+    {
+        for (auto& [id, timer] : m_timers)
+            delete timer;
+    }
+
+    std::int64_t nowMs() const override { return nowUs() / 1000; }
+    std::int64_t nowUs() const override
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+    TimerId startTimer(int periodMs, std::function<void()> fn, TimerPrecision precision) override
+    {
+        auto* timer = new QTimer(&m_owner);
+        timer->setTimerType(precision == TimerPrecision::Precise ? Qt::PreciseTimer : Qt::CoarseTimer);
+        timer->setInterval(std::max(1, periodMs));
+        QObject::connect(timer, &QTimer::timeout, &m_owner, std::move(fn));
+        const TimerId id = m_nextId++;
+        m_timers[id] = timer;
+        timer->start();
+        return id;
+    }
+
+    void stopTimer(TimerId id) override
+    {
+        auto it = m_timers.find(id);
+        if (it == m_timers.end())
+            return;
+        it->second->stop();
+        // The timer may be stopping itself from inside its own timeout: delete later.
+        it->second->deleteLater();
+        m_timers.erase(it);
+    }
+
+    void singleShot(int delayMs, std::function<void()> fn) override
+    {
+        QTimer::singleShot(std::max(0, delayMs), &m_owner, std::move(fn));
+    }
+
+    std::unique_ptr<ClockWorker> startWorker(const char* name, int periodMs, std::function<void()> tick,
+                                             WorkerPriority priority) override
+    {
+        return std::make_unique<RealWorker>(name, periodMs, std::move(tick), priority);
+    }
+
+    void wait(int ms) override
+    {
+        if (!QCoreApplication::instance()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    bool isVirtual() const override { return false; }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    QObject m_owner;
+    std::map<TimerId, QTimer*> m_timers;
+    TimerId m_nextId = 1;
+};
+
+} // namespace
+
+std::unique_ptr<Clock> makeRealClock()
+{
+    return std::make_unique<RealClock>();
+}

@@ -1,0 +1,11 @@
+#include "platform/Messages.h"
+
+#include <cstdio>
+
+MsgAnswer ConsoleMessages::show(const Message& message)
+{
+    QString text = message.text.simplified();
+    std::fprintf(stderr, "spinhall: %s\n", text.toLocal8Bit().constData());
+    return (message.buttons == MsgButtons::YesNo || message.buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes
+                                                                                               : MsgAnswer::Ok;
+}

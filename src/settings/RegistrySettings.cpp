@@ -1,0 +1,219 @@
+#include "settings/RegistrySettings.h"
+
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+// QSettings keeps its "General" section for keys outside any group.
+QString valueKey(const QString& group, const QString& name)
+{
+    return group.isEmpty() ? name : group + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(const QString& iniPath)
+    : m_path(iniPath)
+{
+    QDir().mkpath(QFileInfo(iniPath).absolutePath());
+    m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+    if (m_settings->status() == QSettings::FormatError) {
+        // Keep the user's file for inspection and start from defaults.
+        m_settings.reset();
+        m_setAside = setAsideDamaged(iniPath);
+        m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+    }
+    m_settings->setFallbacksEnabled(false);
+}
+
+SettingsStore::~SettingsStore()
+{
+    sync();
+}
+
+QString SettingsStore::groupFor(const QString& keyPath)
+{
+    QString p = keyPath;
+    if (p.startsWith(spinhallKeyRoot(), Qt::CaseInsensitive))
+        p = p.mid(spinhallKeyRoot().size());
+    else if (QString(spinhallKeyRoot()).startsWith(p, Qt::CaseInsensitive) && p.size() + 1 >= spinhallKeyRoot().size())
+        p.clear(); // "Software\Quillon\Spinhall" without its trailing separator
+    while (p.endsWith(QLatin1Char('\\')))
+        p.chop(1);
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p;
+}
+
+bool SettingsStore::keyExists(const QString& group) const
+{
+    if (group.isEmpty())
+        return m_rootCreated || !m_settings->allKeys().isEmpty();
+    m_settings->beginGroup(group);
+    const bool any = !m_settings->allKeys().isEmpty();
+    m_settings->endGroup();
+    return any;
+}
+
+void SettingsStore::createKey(const QString& group)
+{
+    if (group.isEmpty()) {
+        m_rootCreated = true;
+        return;
+    }
+    if (keyExists(group))
+        return;
+    // An INI file has no empty groups: a created key that holds no value yet is marked.
+    m_settings->setValue(group + QStringLiteral("/.key"), 1);
+}
+
+bool SettingsStore::valueExists(const QString& group, const QString& name) const
+{
+    return m_settings->contains(valueKey(group, name));
+}
+
+bool SettingsStore::readDword(const QString& group, const QString& name, std::uint32_t& out) const
+{
+    const QVariant v = m_settings->value(valueKey(group, name));
+    if (!v.isValid())
+        return false;
+    bool ok = false;
+    const QString text = v.toString().trimmed();
+    qulonglong n = text.toULongLong(&ok, 0);
+    if (!ok) {
+        const qlonglong s = text.toLongLong(&ok, 0);
+        n = static_cast<qulonglong>(s);
+    }
+    if (!ok)
+        return false;
+    out = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+bool SettingsStore::readString(const QString& group, const QString& name, QString& out) const
+{
+    const QVariant v = m_settings->value(valueKey(group, name));
+    if (!v.isValid())
+        return false;
+    out = v.toString();
+    return true;
+}
+
+bool SettingsStore::writeDword(const QString& group, const QString& name, std::uint32_t value)
+{
+    m_settings->setValue(valueKey(group, name), static_cast<qulonglong>(value));
+    m_settings->remove(group + QStringLiteral("/.key"));
+    return m_settings->status() == QSettings::NoError;
+}
+
+bool SettingsStore::writeString(const QString& group, const QString& name, const QString& text)
+{
+    m_settings->setValue(valueKey(group, name), text);
+    m_settings->remove(group + QStringLiteral("/.key"));
+    return m_settings->status() == QSettings::NoError;
+}
+
+bool SettingsStore::sync()
+{
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+CRegistrySettings::CRegistrySettings(SettingsStore& store, RegRoot)
+    : m_store(store)
+{
+}
+
+CRegistrySettings::~CRegistrySettings()
+{
+    Close();
+}
+
+bool CRegistrySettings::OpenKey(RegRoot, const QString& path)
+{
+    const QString group = SettingsStore::groupFor(path);
+    if (!m_store.keyExists(group))
+        return false;
+    m_group = group;
+    m_open = true;
+    return true;
+}
+
+bool CRegistrySettings::CreateKey(RegRoot, const QString& path)
+{
+    const QString group = SettingsStore::groupFor(path);
+    m_store.createKey(group);
+    m_group = group;
+    m_open = true;
+    return true;
+}
+
+bool CRegistrySettings::OpenCurrent(RegRoot root, const QString& path)
+{
+    m_currentPath = path;
+    return OpenKey(root, path);
+}
+
+bool CRegistrySettings::OpenOrCreate(const QString& path)
+{
+    const QString full = path.startsWith(QLatin1String("Software\\"), Qt::CaseInsensitive) ? path : spinhallKeyRoot() + path;
+    if (!OpenKey(RegRoot::LocalMachine, full))
+        CreateKey(RegRoot::LocalMachine, full);
+    return OpenCurrent(RegRoot::LocalMachine, full);
+}
+
+void CRegistrySettings::Close()
+{
+    if (m_open)
+        m_store.sync();
+    m_open = false;
+}
+
+bool CRegistrySettings::ValueExists(const QString& name) const
+{
+    return m_open && m_store.valueExists(m_group, name);
+}
+
+bool CRegistrySettings::ReadDword(const QString& name, std::uint32_t& out) const
+{
+    return m_open && m_store.readDword(m_group, name, out);
+}
+
+bool CRegistrySettings::ReadDword(const QString& name, int& out) const
+{
+    std::uint32_t v = 0;
+    if (!ReadDword(name, v))
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool CRegistrySettings::ReadString(const QString& name, QString& out) const
+{
+    QString v;
+    if (!m_open || !m_store.readString(m_group, name, v))
+        return false;
+    // The value is read into a 200-byte buffer: a longer one does not fit.
+    if (v.toLocal8Bit().size() > 199)
+        return false;
+    out = v;
+    return true;
+}
+
+bool CRegistrySettings::WriteDword(const QString& name, std::uint32_t value)
+{
+    return m_open && m_store.writeDword(m_group, name, value);
+}
+
+long CRegistrySettings::WriteDwordStatus(const QString& name, std::uint32_t value)
+{
+    return WriteDword(name, value) ? 0 : 1;
+}
+
+bool CRegistrySettings::WriteString(const QString& name, const QString& text)
+{
+    return m_open && m_store.writeString(m_group, name, text);
+}

@@ -1,0 +1,23 @@
+#include "support/TestHome.h"
+
+#include <cstdlib>
+
+TestHome::TestHome()
+{
+    m_hadHome = qEnvironmentVariableIsSet("SPINHALL_HOME");
+    m_oldHome = qgetenv("SPINHALL_HOME");
+    qputenv("SPINHALL_HOME", m_dir.path().toLocal8Bit());
+}
+
+TestHome::~TestHome()
+{
+    if (m_hadHome)
+        qputenv("SPINHALL_HOME", m_oldHome);
+    else
+        qunsetenv("SPINHALL_HOME");
+}
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(SPINHALL_FIXTURES_DIR) + QLatin1Char('/') + name + QStringLiteral(".mp3");
+}
