@@ -121,6 +121,11 @@ public:
         QTimer::singleShot(std::max(0, delayMs), &m_owner, std::move(fn));
     }
 
+    void post(std::function<void()> fn) override
+    {
+        QMetaObject::invokeMethod(&m_owner, std::move(fn), Qt::QueuedConnection);
+    }
+
     std::unique_ptr<ClockWorker> startWorker(const char* name, int periodMs, std::function<void()> tick,
                                              WorkerPriority priority) override
     {

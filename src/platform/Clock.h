@@ -53,6 +53,11 @@ public:
     // fn runs once, delayMs from now.
     virtual void singleShot(int delayMs, std::function<void()> fn) = 0;
 
+    // Runs fn on the user-interface thread as soon as it is free (after the current
+    // handler).  Safe from any thread except the audio callback: this is how a worker
+    // hands a song end to the user-interface thread.
+    virtual void post(std::function<void()> fn) = 0;
+
     // A worker calling tick every periodMs until stopped.  name is for debuggers.
     virtual std::unique_ptr<ClockWorker> startWorker(const char* name, int periodMs,
                                                      std::function<void()> tick,

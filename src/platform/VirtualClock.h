@@ -21,6 +21,8 @@ public:
                        TimerPrecision precision = TimerPrecision::Coarse) override;
     void stopTimer(TimerId id) override;
     void singleShot(int delayMs, std::function<void()> fn) override;
+    // Runs at the current virtual time, on the next advance (advance(0) included).
+    void post(std::function<void()> fn) override { singleShot(0, std::move(fn)); }
     std::unique_ptr<ClockWorker> startWorker(const char* name, int periodMs, std::function<void()> tick,
                                              WorkerPriority priority) override;
     void wait(int ms) override { advance(ms); }
