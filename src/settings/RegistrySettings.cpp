@@ -14,6 +14,14 @@ QString valueKey(const QString& group, const QString& name)
     return group.isEmpty() ? name : group + QLatin1Char('/') + name;
 }
 
+// A text settings file never holds NUL bytes; a file cut short by a power loss often
+// ends in a run of them, which the INI parser would silently skip.
+bool holdsNulBytes(const QString& path)
+{
+    QByteArray bytes;
+    return readWholeFile(path, bytes) && bytes.contains('\0');
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(const QString& iniPath)
@@ -21,7 +29,7 @@ SettingsStore::SettingsStore(const QString& iniPath)
 {
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
     m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
-    if (m_settings->status() == QSettings::FormatError) {
+    if (m_settings->status() == QSettings::FormatError || holdsNulBytes(iniPath)) {
         // Keep the user's file for inspection and start from defaults.
         m_settings.reset();
         m_setAside = setAsideDamaged(iniPath);

@@ -1,0 +1,89 @@
+#pragma once
+// The persisted settings of the program and their start-up load.
+//
+// Each value lives here for the whole run; the main window, the configuration dialog and
+// the controls read and change these fields.  LoadSettings follows the read-or-seed rule:
+// a value present in the settings file is read, a missing one is written with the field's
+// current (default) value, so after the first run every key holds every value.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+class MessageService;
+class SettingsStore;
+
+inline constexpr int kEffectCount = 16;
+
+inline const QString& emptyEffectPath()
+{
+    static const QString empty = QStringLiteral("Empty");
+    return empty;
+}
+
+struct AppSettings {
+    // "Configuration Options\"
+    std::uint32_t Att = 30;
+    bool RandomListFill = true;
+    bool AutoMix = true;
+    bool PitchMatch = true;
+    bool BPMPlay = true;
+    std::uint32_t StartMixTime = 6;
+    bool SearchCdromDrives = true;
+    bool SearchNetworkDrives = false;
+    bool SearchRemovableDrives = true;
+
+    // "Main Player\" and "Headphone Player\": device list indexes and descriptions.
+    std::uint32_t mainSoundCardPort = 0;
+    QString mainSoundCard;
+    std::uint32_t headphoneSoundCardPort = 0;
+    QString headphoneSoundCard;
+
+    // "SoundEffects": the sixteen effect paths, "Empty" when unassigned.
+    std::array<QString, kEffectCount> effects = makeEmptyEffects();
+
+    static std::array<QString, kEffectCount> makeEmptyEffects()
+    {
+        std::array<QString, kEffectCount> e;
+        e.fill(emptyEffectPath());
+        return e;
+    }
+};
+
+// Default device indexes for a device list of n entries: 3+ → main 1, headphone 2;
+// 2 → both 1; 1 → both 0 (descriptions empty).
+struct DefaultDevices {
+    std::uint32_t mainIndex = 0;
+    std::uint32_t headphoneIndex = 0;
+    QString mainDescription;
+    QString headphoneDescription;
+};
+DefaultDevices defaultDevices(const QStringList& deviceDescriptions);
+
+inline const QString& noSoundcardsMessage()
+{
+    static const QString text = QStringLiteral(
+        "No Soundcards Found!! You must have at least one soundcard for this program to function properly! If "
+        "your soundcard is installed be sure that you have the drivers are installed correctly");
+    return text;
+}
+
+// The start-up load.  With no device at all it shows noSoundcardsMessage(), touches no
+// key and returns false, leaving every field at its default.
+bool LoadSettings(SettingsStore& store, const QStringList& deviceDescriptions, MessageService& messages,
+                  AppSettings& settings);
+
+// The close-time writes: the sixteen effect paths, then StartMixTime and Att.
+void SaveSettingsAtClose(SettingsStore& store, const AppSettings& settings);
+
+// Names of the keys, below the Spinhall root.
+namespace SettingsKeys {
+inline const QString ConfigurationOptions = QStringLiteral("Configuration Options\\");
+inline const QString MainPlayer = QStringLiteral("Main Player\\");
+inline const QString HeadphonePlayer = QStringLiteral("Headphone Player\\");
+inline const QString SoundEffects = QStringLiteral("SoundEffects");
+inline const QString Crossfade = QStringLiteral("Crossfade\\");
+inline const QString MusicFolders = QStringLiteral("Music Folders\\");
+} // namespace SettingsKeys

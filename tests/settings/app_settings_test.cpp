@@ -1,0 +1,153 @@
+#include "platform/Messages.h"
+#include "settings/AppSettings.h"
+#include "settings/RegistrySettings.h"
+#include "support/TestHome.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList threeCards { "Primary Sound Driver", "Card One", "Card Two" };
+
+struct Loaded {
+    AppSettings settings;
+    ScriptedMessages messages;
+    bool ok = false;
+};
+
+Loaded load(const QString& ini, const QStringList& devices)
+{
+    Loaded l;
+    SettingsStore store(ini);
+    l.ok = LoadSettings(store, devices, l.messages, l.settings);
+    return l;
+}
+
+QVariant stored(const QString& ini, const QString& key)
+{
+    return QSettings(ini, QSettings::IniFormat).value(key);
+}
+
+} // namespace
+
+TEST(LoadSettings, FirstRunSeedsEveryValueWithItsDefault)
+{
+    TestHome home;
+    const QString ini = home.paths().settingsFile();
+    const Loaded l = load(ini, threeCards);
+    ASSERT_TRUE(l.ok);
+    EXPECT_TRUE(l.messages.shown.isEmpty());
+    EXPECT_EQ(l.settings.mainSoundCardPort, 1u);
+    EXPECT_EQ(l.settings.headphoneSoundCardPort, 2u);
+
+    const QList<std::pair<QString, QVariant>> expected {
+        { "Configuration Options/Att", 30 },
+        { "Configuration Options/RandomListFill", 1 },
+        { "Configuration Options/AutoMix", 1 },
+        { "Configuration Options/PitchMatch", 1 },
+        { "Configuration Options/BPMPlay", 1 },
+        { "Configuration Options/StartMixTime", 6 },
+        { "Configuration Options/SearchCdromDrives", 1 },
+        { "Configuration Options/SearchNetworkDrives", 0 },
+        { "Configuration Options/SearchRemovableDrives", 1 },
+        { "Main Player/SoundCardPort", 1 },
+        { "Main Player/SoundCard", "Card One" },
+        { "Headphone Player/SoundCardPort", 2 },
+        { "Headphone Player/SoundCard", "Card Two" },
+        { "SoundEffects/SoundEffect1", "Empty" },
+        { "SoundEffects/SoundEffect16", "Empty" },
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(stored(ini, key).toString(), value.toString()) << key.toStdString();
+}
+
+TEST(LoadSettings, DeviceDefaultsFollowTheNumberOfDevices)
+{
+    struct Case {
+        QStringList devices;
+        std::uint32_t main, headphone;
+        QString mainDescription;
+    };
+    const QList<Case> cases {
+        { threeCards, 1, 2, "Card One" },
+        { { "Primary Sound Driver", "Card One" }, 1, 1, "Card One" },
+        { { "Primary Sound Driver" }, 0, 0, "" },
+    };
+    for (const Case& c : cases) {
+        TestHome home;
+        const Loaded l = load(home.paths().settingsFile(), c.devices);
+        EXPECT_EQ(l.settings.mainSoundCardPort, c.main) << c.devices.size();
+        EXPECT_EQ(l.settings.headphoneSoundCardPort, c.headphone) << c.devices.size();
+        EXPECT_EQ(l.settings.mainSoundCard, c.mainDescription);
+    }
+}
+
+TEST(LoadSettings, NoDeviceShowsTheMessageAndWritesNothing)
+{
+    TestHome home;
+    const QString ini = home.paths().settingsFile();
+    const Loaded l = load(ini, {});
+    EXPECT_FALSE(l.ok);
+    ASSERT_EQ(l.messages.shown.size(), 1);
+    EXPECT_EQ(l.messages.shown[0].text, noSoundcardsMessage());
+    EXPECT_EQ(l.settings.Att, 30u);
+    EXPECT_TRUE(QSettings(ini, QSettings::IniFormat).allKeys().isEmpty());
+}
+
+TEST(LoadSettings, StoredValuesWinAndMissingOnesAreSeeded)
+{
+    TestHome home;
+    const QString ini = home.paths().settingsFile();
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("Configuration Options/SearchNetworkDrives", 1);
+        s.setValue("Configuration Options/StartMixTime", 9);
+        s.setValue("SoundEffects/SoundEffect3", "/music/horn.mp3");
+        s.setValue("SoundEffects/SoundEffect4", QString(250, 'x'));
+    }
+    const Loaded l = load(ini, threeCards);
+    EXPECT_TRUE(l.settings.SearchNetworkDrives);
+    EXPECT_TRUE(l.settings.SearchRemovableDrives);
+    EXPECT_EQ(l.settings.StartMixTime, 9u);
+    EXPECT_EQ(l.settings.effects[2], "/music/horn.mp3");
+    // Too long to read: the button keeps "Empty".
+    EXPECT_EQ(l.settings.effects[3], "Empty");
+    EXPECT_EQ(stored(ini, "Configuration Options/SearchRemovableDrives").toInt(), 1);
+    EXPECT_EQ(stored(ini, "Configuration Options/SearchNetworkDrives").toInt(), 1);
+}
+
+TEST(LoadSettings, AnIndexBeyondTheDeviceListFallsBackAndIsWrittenBack)
+{
+    TestHome home;
+    const QString ini = home.paths().settingsFile();
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("Main Player/SoundCardPort", 5);
+        s.setValue("Headphone Player/SoundCardPort", 1);
+    }
+    const Loaded l = load(ini, threeCards);
+    EXPECT_EQ(l.settings.mainSoundCardPort, 1u);
+    EXPECT_EQ(l.settings.headphoneSoundCardPort, 1u);
+    EXPECT_EQ(stored(ini, "Main Player/SoundCardPort").toInt(), 1);
+}
+
+TEST(SaveSettingsAtClose, WritesEffectsStartMixTimeAndAtt)
+{
+    TestHome home;
+    const QString ini = home.paths().settingsFile();
+    AppSettings s;
+    s.effects[0] = "/music/air horn.mp3";
+    s.StartMixTime = 12;
+    s.Att = 55;
+    {
+        SettingsStore store(ini);
+        SaveSettingsAtClose(store, s);
+    }
+    EXPECT_EQ(stored(ini, "SoundEffects/SoundEffect1").toString(), "/music/air horn.mp3");
+    EXPECT_EQ(stored(ini, "SoundEffects/SoundEffect16").toString(), "Empty");
+    EXPECT_EQ(stored(ini, "Configuration Options/StartMixTime").toInt(), 12);
+    EXPECT_EQ(stored(ini, "Configuration Options/Att").toInt(), 55);
+}
