@@ -1,11 +1,71 @@
 #include "app/Application.h"
 
+#include "app/MainDialog.h"
+#include "app/QtServices.h"
+#include "app/SignalHandling.h"
+#include "platform/Clock.h"
+#include "settings/RegistrySettings.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: spinhall [OPTION]...\n"
+    "A DJ program: song library, play list, two decks with automatic crossfades.\n"
+    "\n"
+    "  -h, --help       show this help and exit\n"
+    "  -v, --version    show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  SPINHALL_AUDIO   portaudio (default), null, or wav:DIR\n"
+    "  SPINHALL_HOME    keep settings and data files in this folder\n";
+
+} // namespace
 
 int runSpinhall(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "-v" || arg == "--version") {
+            std::puts("Spinhall v2.83.04");
+            return 0;
+        }
+        std::fprintf(stderr, "spinhall: unknown option '%s'\nTry 'spinhall --help'.\n", argv[i]);
+        return 2;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Spinhall"));
     QApplication::setOrganizationName(QStringLiteral("Quillon"));
+    QApplication::setApplicationVersion(QStringLiteral("2.83.04"));
+
+    const AppPaths paths = AppPaths::fromEnvironment();
+    paths.ensureDirs();
+    std::unique_ptr<Clock> clock = makeRealClock();
+    QtMessageService messages;
+    QtFileDialogs fileDialogs;
+    Services services { *clock, messages, fileDialogs, paths };
+    SettingsStore settingsStore(paths.settingsFile());
+
+    CMainDialog dialog(services, settingsStore);
+
+    // Every way out runs the same save path: the close box, a termination signal, logout.
+    installTerminationHandler([&dialog] { dialog.close(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &dialog, [&dialog](QSessionManager&) { dialog.OnClose(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &dialog, [&dialog] { dialog.OnClose(); });
+
+    dialog.OnInitDialog();
+    dialog.exec();
+    dialog.OnClose();
     return 0;
 }

@@ -1,0 +1,9 @@
+#pragma once
+// SIGTERM, SIGINT and SIGHUP end Spinhall the same way the window's close box does.
+//
+// The signal handler itself only writes a byte to a socket pair (async-signal-safe); a
+// QSocketNotifier on the user-interface thread reads it and calls onSignal there.
+
+#include <functional>
+
+void installTerminationHandler(std::function<void()> onSignal);
