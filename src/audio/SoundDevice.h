@@ -1,0 +1,71 @@
+#pragma once
+// Output devices: one CSoundDevice per logical device (deck A, deck B, headphone,
+// sample), opened on a sound card chosen by its identifier from the device list.
+//
+// Devices on the same card share that card's one output stream and mixer.  A device
+// whose card cannot be opened shows the message of its name and stays with ok false;
+// buffers created on it are never created.  Threads: user-interface thread.
+
+#include <QString>
+
+#include <memory>
+
+class AudioSystem;
+class MessageService;
+class SoundCard;
+
+class CSoundDevice {
+public:
+    // deviceId: the identifier of a device-list entry; empty selects the default card.
+    // name: "Main", "Headphone" or "Sample"; chooses the message when the card fails.
+    CSoundDevice(AudioSystem& audio, const QString& deviceId, const QString& name);
+    ~CSoundDevice();
+    CSoundDevice(const CSoundDevice&) = delete;
+    CSoundDevice& operator=(const CSoundDevice&) = delete;
+
+    const QString& Name() const { return m_strName; }
+    const QString& DeviceId() const { return m_strDeviceId; }
+    bool IsOk() const { return m_bOk; }
+
+    // For the buffers created on this device.  card() is null when the device is not ok.
+    const std::shared_ptr<SoundCard>& card() const { return m_card; }
+    MessageService& messages() const;
+
+private:
+    AudioSystem& m_audio;
+    QString m_strDeviceId;
+    QString m_strName;
+    bool m_bOk = true;
+    std::shared_ptr<SoundCard> m_card;
+};
+
+// The four device slots held by the main window.  A replaced device is released at once;
+// buffers already created on it keep its card playing until they are destroyed.
+class CSoundOutput {
+public:
+    enum class Slot { DeckA, DeckB, Headphone, Sample };
+
+    explicit CSoundOutput(AudioSystem& audio);
+    ~CSoundOutput();
+
+    // Deck A "Main", deck B "Main", headphone "Headphone", sample "Sample".
+    void CreateAll(const QString& mainCard, const QString& headphoneCard);
+    // New deck A, deck B and sample devices on the main card.
+    void RecreateMain(const QString& mainCard);
+    // A new headphone device on the headphone card.
+    void RecreateHeadphone(const QString& headphoneCard);
+
+    // The device of a slot; null before CreateAll.  A channel takes it when it opens a song.
+    CSoundDevice* device(Slot slot) const;
+    CSoundDevice* DeckA() const { return device(Slot::DeckA); }
+    CSoundDevice* DeckB() const { return device(Slot::DeckB); }
+    CSoundDevice* Headphone() const { return device(Slot::Headphone); }
+    CSoundDevice* Sample() const { return device(Slot::Sample); }
+
+private:
+    AudioSystem& m_audio;
+    std::unique_ptr<CSoundDevice> m_pDeckA;
+    std::unique_ptr<CSoundDevice> m_pDeckB;
+    std::unique_ptr<CSoundDevice> m_pHeadphone;
+    std::unique_ptr<CSoundDevice> m_pSample;
+};
