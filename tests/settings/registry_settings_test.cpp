@@ -88,7 +88,8 @@ TEST(RegistrySettings, ADamagedFileIsSetAsideAndDefaultsApply)
 {
     TestHome home;
     const QString ini = home.paths().settingsFile();
-    const QByteArray garbage("\x01\x02\xff\xfe not settings [[[\n\x00\x00", 30);
+    const char raw[] = "\x01\x02\xff\xfe not settings [[[\n\x00\x00";
+    const QByteArray garbage(raw, sizeof raw - 1);
     {
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
