@@ -1,6 +1,6 @@
 #include "controls/CBaseDialog.h"
 
-#include "controls/SkinColors.h"
+#include "resources/SkinColors.h"
 
 CBaseDialog::CBaseDialog(int templateId, QWidget* parent)
     : QDialog(parent)

@@ -1,7 +1,7 @@
 // CBaseDialog: modal and modeless ends, validation keeping the dialog open.
 
 #include "controls/CBaseDialog.h"
-#include "controls/SkinColors.h"
+#include "resources/SkinColors.h"
 
 #include <QPointer>
 #include <QtTest>
