@@ -88,8 +88,6 @@ protected:
     bool LockRange(PcmBytes offset, PcmBytes n, LockRegions& out);
     // False when the regions do not belong to this buffer.
     bool UnlockRange(const LockRegions& regions);
-    // Moves the play cursor (pos already reduced below the size).
-    void MoveCursor(PcmBytes pos);
 
     MessageService& m_messages;
     std::shared_ptr<SoundCard> m_card; // keeps the card alive while the buffer exists
@@ -99,6 +97,7 @@ protected:
     PcmFormat m_format;
     bool m_bCreated = false;
     bool m_bLooping = false;
+    bool m_bStreaming = false; // set by CStreamBuffer before Create
     int m_nVolume = 100;
     int m_nPan = 0;
     HundredthsDb m_nVolumeDb = 0;
@@ -111,7 +110,8 @@ private:
 class CStreamBuffer final : public CSoundBuffer {
 public:
     // Creates a looping buffer of size bytes on the device, then Reset.  A buffer that
-    // could not be created reports IsCreated() false and every operation does nothing.
+    // could not be created reports IsCreated() false and every operation below does
+    // nothing (returns 0).
     CStreamBuffer(CSoundDevice& device, const PcmFormat& format, PcmBytes size);
 
     // Stops, fills with silence, and puts the play, write and last play cursors at 0.
@@ -140,7 +140,9 @@ public:
     PcmBytes LastPlayCursor() const { return m_nLastPlayCursor; }
 
 private:
+    // Sets the play cursor and the bytes readable after it in one step.
+    void publish(PcmBytes cursor, PcmBytes readable);
+
     PcmBytes m_nWriteCursor = 0;
     PcmBytes m_nLastPlayCursor = 0;
-    bool m_bInitialised = false;
 };

@@ -1,0 +1,112 @@
+// Null and wav cards: no hardware, the mix is pulled on a clock worker at the card's
+// rate.  The number of frames is computed from the clock's time since the card opened,
+// so it is exact over any span (advancing a virtual clock by 1000 ms plays 44100 frames).
+
+#include "audio/AudioBackend.h"
+#include "audio/SoundCard.h"
+#include "audio/WavFileWriter.h"
+#include "platform/Clock.h"
+
+#include <QDebug>
+#include <QDir>
+
+#include <vector>
+
+namespace {
+
+// Pull period: short enough for the channels' 20 ms feeding rhythm.
+constexpr int kPullPeriodMs = 5;
+
+class PulledOutput final : public CardOutput {
+public:
+    PulledOutput(Clock& clock, SoundCard& card, std::unique_ptr<WavFileWriter> wav)
+        : m_clock(clock)
+        , m_card(card)
+        , m_wav(std::move(wav))
+        , m_buffer(std::size_t(CardMixer::kStepFrames) * 2)
+        , m_startUs(clock.nowUs())
+    {
+        // Last: a virtual clock runs the first tick inside startWorker.
+        m_worker = clock.startWorker("sound card", kPullPeriodMs, [this] { pull(); }, WorkerPriority::AboveNormal);
+    }
+    ~PulledOutput() override
+    {
+        m_worker->stop();
+        if (m_wav)
+            m_wav->close();
+    }
+
+private:
+    // Worker thread.  The file is written here, after mixing, never inside the mix.
+    void pull()
+    {
+        CardMixer& mixer = m_card.mixer();
+        const auto rate = std::int64_t(mixer.format().rate);
+        const std::int64_t target = (m_clock.nowUs() - m_startUs) * rate / 1000000;
+        bool wrote = false;
+        while (m_done < target) {
+            const auto n = PcmFrames(std::min<std::int64_t>(target - m_done, CardMixer::kStepFrames));
+            mixer.mix(m_buffer.data(), n);
+            m_done += n;
+            if (m_wav && !m_card.failed()) {
+                if (!m_wav->append(m_buffer.data(), n)) {
+                    qDebug() << "Sound card" << m_card.id() << "stopped: the wave file cannot be written";
+                    m_card.markFailed();
+                }
+                wrote = true;
+            }
+        }
+        if (wrote && !m_card.failed())
+            m_wav->updateHeader();
+    }
+
+    Clock& m_clock;
+    SoundCard& m_card;
+    std::unique_ptr<WavFileWriter> m_wav;
+    std::vector<std::int16_t> m_buffer;
+    const std::int64_t m_startUs;
+    std::int64_t m_done = 0;
+    std::unique_ptr<ClockWorker> m_worker;
+};
+
+class ClockBackend final : public AudioBackend {
+public:
+    ClockBackend(Clock& clock, const QString& wavDir)
+        : m_clock(clock)
+        , m_wavDir(wavDir)
+    {
+    }
+
+    QList<SoundDeviceEntry> devices() const override
+    {
+        return {
+            { QStringLiteral("Primary Sound Driver"), QString() },
+            { QStringLiteral("Null Output 1"), QStringLiteral("null:1") },
+            { QStringLiteral("Null Output 2"), QStringLiteral("null:2") },
+        };
+    }
+
+    std::shared_ptr<SoundCard> open(const SoundDeviceEntry& entry) override
+    {
+        std::unique_ptr<WavFileWriter> wav;
+        if (!m_wavDir.isEmpty()) {
+            wav = std::make_unique<WavFileWriter>();
+            if (!QDir().mkpath(m_wavDir) || !wav->open(m_wavDir + QLatin1Char('/') + entry.description + ".wav", kCardFormat))
+                return nullptr;
+        }
+        auto card = std::make_shared<SoundCard>(entry.id, kCardFormat);
+        card->setOutput(std::make_unique<PulledOutput>(m_clock, *card, std::move(wav)));
+        return card;
+    }
+
+private:
+    Clock& m_clock;
+    QString m_wavDir;
+};
+
+} // namespace
+
+std::unique_ptr<AudioBackend> makeClockBackend(Clock& clock, const QString& wavDir)
+{
+    return std::make_unique<ClockBackend>(clock, wavDir);
+}

@@ -1,0 +1,87 @@
+#include "audio/SoundDevice.h"
+
+#include "audio/AudioSystem.h"
+#include "audio/SoundCard.h"
+#include "platform/Messages.h"
+
+namespace {
+
+QString openFailureText(const QString& name)
+{
+    if (name == QLatin1String("Main"))
+        return QStringLiteral(
+            "Could Not Open Direct Sound Drivers for the main sound device! If you have any other applications open, "
+            "close them and try again. Otherwise make sure your soundcard(s) and drivers are installed "
+            "correctly.**NOTE** Spinhall may not run correctly until this problem is resolved!");
+    if (name == QLatin1String("Headphone"))
+        return QStringLiteral(
+            "Could Not Open Direct Sound Drivers for the headphone device! If you have 2 soundcards make sure your "
+            "soundcards and thier drivers are installed properly. **NOTE** Spinhall can still run correctly with this "
+            "error, but the headphone player will not work correctly!");
+    return QStringLiteral(
+        "Could Not Open Direct Sound Drivers for one of the devices! If you have any other applications open close "
+        "them and try again. **NOTE** Spinhall may not run correctly until this problem is resolved!");
+}
+
+} // namespace
+
+CSoundDevice::CSoundDevice(AudioSystem& audio, const QString& deviceId, const QString& name)
+    : m_audio(audio)
+    , m_strDeviceId(deviceId)
+    , m_strName(name)
+    , m_card(audio.openCard(deviceId))
+{
+    if (!m_card) {
+        m_bOk = false;
+        audio.messages().show(Message { openFailureText(name), QStringLiteral("Error"), MsgIcon::Warning });
+    }
+}
+
+CSoundDevice::~CSoundDevice() = default;
+
+MessageService& CSoundDevice::messages() const
+{
+    return m_audio.messages();
+}
+
+CSoundOutput::CSoundOutput(AudioSystem& audio)
+    : m_audio(audio)
+{
+}
+
+CSoundOutput::~CSoundOutput() = default;
+
+void CSoundOutput::CreateAll(const QString& mainCard, const QString& headphoneCard)
+{
+    m_pDeckA = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Main"));
+    m_pDeckB = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Main"));
+    m_pHeadphone = std::make_unique<CSoundDevice>(m_audio, headphoneCard, QStringLiteral("Headphone"));
+    m_pSample = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Sample"));
+}
+
+void CSoundOutput::RecreateMain(const QString& mainCard)
+{
+    m_pDeckA = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Main"));
+    m_pDeckB = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Main"));
+    m_pSample = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Sample"));
+}
+
+void CSoundOutput::RecreateHeadphone(const QString& headphoneCard)
+{
+    m_pHeadphone = std::make_unique<CSoundDevice>(m_audio, headphoneCard, QStringLiteral("Headphone"));
+}
+
+CSoundDevice* CSoundOutput::device(Slot slot) const
+{
+    switch (slot) {
+    case Slot::DeckA:
+        return m_pDeckA.get();
+    case Slot::DeckB:
+        return m_pDeckB.get();
+    case Slot::Headphone:
+        return m_pHeadphone.get();
+    case Slot::Sample:
+        return m_pSample.get();
+    }
+    return nullptr;
+}

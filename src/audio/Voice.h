@@ -1,0 +1,65 @@
+#pragma once
+// The state of one sound buffer shared between its owner and its card's mixer.
+//
+// The owner (CSoundBuffer) writes the control atomics from any thread; the mixer reads
+// them on the audio thread and alone touches the fields under "mixer only".  The bytes
+// are written by the owner only where the mixer is not reading: behind the play cursor
+// of a stream buffer (the mixer never reads past the end of the written data), or while
+// the buffer is stopped (Stop waits for a mixing pass in progress).
+
+#include "audio/PcmFormat.h"
+#include "audio/VolumeCurve.h"
+
+#include <samplerate.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+struct Voice {
+    Voice(const PcmFormat& format, PcmBytes size, bool looping, bool streaming);
+    ~Voice();
+    Voice(const Voice&) = delete;
+    Voice& operator=(const Voice&) = delete;
+
+    // Cursor and readable bytes travel together in one atomic so the mixer sees a
+    // consistent pair: play cursor in the high 32 bits, readable bytes in the low 32.
+    static constexpr std::uint64_t pack(PcmBytes cursor, PcmBytes readable)
+    {
+        return (std::uint64_t(cursor) << 32) | readable;
+    }
+    static constexpr PcmBytes cursorOf(std::uint64_t s) { return PcmBytes(s >> 32); }
+    static constexpr PcmBytes readableOf(std::uint64_t s) { return PcmBytes(s & 0xFFFFFFFFu); }
+
+    // Fixed at creation.
+    const PcmFormat format;
+    const PcmBytes size;         // bytes; the mixer wraps at the last whole frame
+    const PcmFrames sizeFrames;
+    const bool looping;
+    // A stream buffer: the mixer plays only the readable bytes after the cursor and
+    // waits (playing silence, cursor still) when they run out, so it never reads the
+    // bytes the writer is filling.
+    const bool streaming;
+    const std::unique_ptr<std::uint8_t[]> bytes;
+
+    // Control, written by the owner.
+    std::atomic<bool> playing { false };
+    std::atomic<std::uint64_t> state { 0 };
+    std::atomic<std::uint32_t> seekSerial { 0 }; // bumped when the cursor is moved
+    std::atomic<HundredthsDb> volumeDb { 0 };
+    std::atomic<HundredthsDb> panDb { 0 };
+    std::atomic<std::uint32_t> frequency;
+
+    // Mixer only.
+    SRC_STATE* resampler = nullptr;  // created with the voice, used only while pitched
+    bool resampling = false;         // until the next seek, once the rate has differed
+    bool active = false;             // was mixed in the previous pass
+    std::uint32_t seenSerial = 0;
+    PcmFrames discardOut = 0;        // output frames of the resampler's priming still to drop
+    HundredthsDb seenVolumeDb = 0;
+    HundredthsDb seenPanDb = 0;
+    StereoGain gain;                 // current, ramped toward target
+    StereoGain target;
+    StereoGain step;
+    PcmFrames rampLeft = 0;
+};

@@ -1,0 +1,79 @@
+#include "audio/WavFileWriter.h"
+
+#include "platform/BinaryIO.h"
+
+#include <algorithm>
+#include <bit>
+
+static_assert(std::endian::native == std::endian::little, "samples are written as they lie in memory");
+
+namespace {
+
+constexpr std::uint32_t kHeaderBytes = 44;
+
+QByteArray header(const PcmFormat& f, std::uint64_t dataBytes)
+{
+    // A file longer than 4 GB keeps the largest sizes a RIFF header can hold.
+    const auto data = std::uint32_t(std::min<std::uint64_t>(dataBytes, 0xFFFFFFFFu - kHeaderBytes));
+    QByteArray out;
+    BinaryWriter w(out);
+    w.writeBytes("RIFF");
+    w.writeU32(data + kHeaderBytes - 8);
+    w.writeBytes("WAVE");
+    w.writeBytes("fmt ");
+    w.writeU32(16);
+    w.writeU16(1); // PCM
+    w.writeU16(f.channels);
+    w.writeU32(f.rate);
+    w.writeU32(f.bytesPerSecond());
+    w.writeU16(std::uint16_t(f.blockAlign()));
+    w.writeU16(f.bits);
+    w.writeBytes("data");
+    w.writeU32(data);
+    return out;
+}
+
+} // namespace
+
+WavFileWriter::~WavFileWriter()
+{
+    close();
+}
+
+bool WavFileWriter::open(const QString& path, const PcmFormat& format)
+{
+    close();
+    m_format = format;
+    m_dataBytes = 0;
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return m_file.write(header(m_format, 0)) == kHeaderBytes && m_file.flush();
+}
+
+bool WavFileWriter::append(const std::int16_t* samples, PcmFrames frames)
+{
+    const qint64 bytes = qint64(m_format.framesToBytes(frames));
+    if (!m_file.isOpen() || m_file.write(reinterpret_cast<const char*>(samples), bytes) != bytes)
+        return false;
+    m_dataBytes += std::uint64_t(bytes);
+    return true;
+}
+
+bool WavFileWriter::updateHeader()
+{
+    if (!m_file.isOpen())
+        return false;
+    const qint64 end = m_file.pos();
+    const bool ok = m_file.seek(0) && m_file.write(header(m_format, m_dataBytes)) == kHeaderBytes && m_file.seek(end)
+        && m_file.flush();
+    return ok;
+}
+
+void WavFileWriter::close()
+{
+    if (!m_file.isOpen())
+        return;
+    updateHeader();
+    m_file.close();
+}
