@@ -1,0 +1,185 @@
+#include "audio/Mp3Decoder.h"
+
+#include "audio/DspFilter.h"
+#include "audio/Mpg123Stream.h"
+#include "platform/Messages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The lead-in in front of a seek point, by block size; block 0 gets a little more.
+constexpr PcmBytes kLargeLeadIn = 4608;
+constexpr PcmBytes kLargeLeadInAtStart = 4608 + 960;
+constexpr PcmBytes kSmallLeadIn = 2304;
+constexpr PcmBytes kSmallLeadInAtStart = 2304 + 480;
+
+} // namespace
+
+CMp3Decoder::CMp3Decoder(const QString& path, MessageService& messages)
+    : m_messages(messages)
+    , m_stream(std::make_unique<Mpg123Stream>())
+{
+    if (!m_stream->valid()) {
+        m_messages.inform(QStringLiteral("Could not initialize mp3 decoder"));
+        return;
+    }
+    Open(path);
+}
+
+CMp3Decoder::~CMp3Decoder()
+{
+    Close();
+}
+
+bool CMp3Decoder::Open(const QString& path)
+{
+    Close();
+    if (!m_stream->open(path))
+        return false;
+
+    const Mpg123Stream::Info& info = m_stream->info();
+    m_format = PcmFormat { info.rate, 16, info.channels };
+    m_nBlockSize = info.samplesPerFrame * m_format.blockAlign();
+    m_nDuration = static_cast<std::uint32_t>(info.lengthSamples * 1000 / info.rate);
+    m_nBlockCount = m_format.msToBytes(m_nDuration) / m_nBlockSize;
+    if (m_nBlockCount == 0) {
+        m_stream->close();
+        return false;
+    }
+    m_bOpen = true;
+    m_nBlockIndex = 0;
+    m_nStartSkip = 0;
+    m_nStreamPos = 0;
+    m_bAtEnd = false;
+    applyEqualizer();
+    return true;
+}
+
+void CMp3Decoder::Close()
+{
+    if (!m_bOpen)
+        return;
+    m_stream->close();
+    m_bOpen = false;
+}
+
+CMp3Decoder::SeekPoint CMp3Decoder::PlanSeek(const PcmFormat& format, PcmBytes blockSize, std::uint32_t durationMs,
+                                             std::uint32_t ms)
+{
+    const PcmBytes bytes = format.msToBytes(std::min(ms, durationMs));
+    SeekPoint point;
+    point.blockIndex = bytes / blockSize;
+    const PcmBytes offset = (bytes % blockSize) / format.blockAlign() * format.blockAlign();
+    const bool atStart = point.blockIndex == 0;
+    const PcmBytes leadIn = blockSize >= kLargeLeadIn ? (atStart ? kLargeLeadInAtStart : kLargeLeadIn)
+                                                      : (atStart ? kSmallLeadInAtStart : kSmallLeadIn);
+    point.startSkip = offset + leadIn;
+    point.streamStart = std::int64_t(point.blockIndex) * blockSize - leadIn;
+    return point;
+}
+
+PcmBytes CMp3Decoder::Seek(std::uint32_t ms)
+{
+    if (!m_bOpen) {
+        m_messages.inform(QStringLiteral("Could not seek because file not open"));
+        return 0;
+    }
+    const SeekPoint point = PlanSeek(m_format, m_nBlockSize, m_nDuration, ms);
+    const std::int64_t firstSample = std::max<std::int64_t>(0, point.streamStart) / m_format.blockAlign();
+    if (!m_stream->seek(firstSample))
+        m_messages.inform(QStringLiteral("Could not seek to position"));
+    m_nBlockIndex = point.blockIndex;
+    m_nStartSkip = point.startSkip;
+    m_nStreamPos = point.streamStart;
+    m_bAtEnd = false;
+    return m_nStartSkip;
+}
+
+std::uint32_t CMp3Decoder::ReadBlocks(void* destination, std::uint32_t n)
+{
+    if (!m_bOpen) {
+        m_messages.inform(QStringLiteral("Could not read because file is not open"));
+        return 0;
+    }
+    const PcmBytes fromSong = ReadBytes(destination, n * m_nBlockSize);
+    return (fromSong + m_nBlockSize - 1) / m_nBlockSize;
+}
+
+PcmBytes CMp3Decoder::ReadBytes(void* destination, PcmBytes bytes)
+{
+    if (!m_bOpen)
+        return 0;
+    auto* out = static_cast<unsigned char*>(destination);
+    PcmBytes filled = 0;
+    PcmBytes fromSong = 0;
+
+    if (m_nStreamPos < 0) {
+        // Lead-in before the song's first sample.
+        const PcmBytes silent = static_cast<PcmBytes>(std::min<std::int64_t>(bytes, -m_nStreamPos));
+        std::memset(out, 0, silent);
+        filled = silent;
+        m_nStreamPos += silent;
+    }
+    // One block at a time, so that a DSP effect sees blocks as the decoder makes them.
+    while (filled < bytes && !m_bAtEnd) {
+        const PcmBytes want = std::min(m_nBlockSize, bytes - filled);
+        const PcmBytes got = static_cast<PcmBytes>(m_stream->read(out + filled, want));
+        if (got < want)
+            m_bAtEnd = true;
+        m_nStreamPos += got;
+        const PcmBytes kept = filtered(out + filled, got);
+        filled += kept;
+        fromSong += kept;
+    }
+    std::memset(out + filled, 0, bytes - filled); // silence after the end
+    return fromSong;
+}
+
+PcmBytes CMp3Decoder::filtered(unsigned char* data, PcmBytes bytes)
+{
+    const PcmBytes align = m_format.blockAlign();
+    const int frames = static_cast<int>(bytes / align);
+    if (!m_pDspFilter || frames == 0)
+        return bytes;
+    const int kept = m_pDspFilter->ModifySamples(reinterpret_cast<std::int16_t*>(data), frames, m_format.bits,
+                                                 m_format.channels, static_cast<int>(m_format.rate));
+    return static_cast<PcmBytes>(std::clamp(kept, 0, frames)) * align;
+}
+
+std::optional<PcmFormat> CMp3Decoder::GetFormat() const
+{
+    if (!m_bOpen)
+        return std::nullopt;
+    return m_format;
+}
+
+std::uint32_t CMp3Decoder::BytesToMs(PcmBytes bytes) const
+{
+    return m_bOpen ? static_cast<std::uint32_t>(m_format.bytesToMs(bytes)) : 0;
+}
+
+PcmBytes CMp3Decoder::MsToBytes(std::uint32_t ms) const
+{
+    return m_bOpen ? m_format.msToBytes(ms) : 0;
+}
+
+CMp3Decoder::TimeTexts CMp3Decoder::FormatTime(std::uint32_t ms)
+{
+    return TimeTexts { QString::number((ms / 1000) % 60), QString::number((ms % 1000) / 10), QString::number(ms / 60000) };
+}
+
+void CMp3Decoder::SetEqualizer(const EqualizerRecord& record)
+{
+    m_eqRecord = record;
+    applyEqualizer();
+}
+
+void CMp3Decoder::applyEqualizer()
+{
+    for (int channel = 0; channel < 2; ++channel) {
+        for (int band = 0; band < kEqualizerBands; ++band)
+            m_stream->setBandGain(channel, band, equalizerBandGain(m_eqRecord[channel * kEqualizerBands + band]));
+    }
+}

@@ -1,0 +1,123 @@
+#pragma once
+// CMp3Decoder: one open MP3 file turned into blocks of 16-bit PCM, written straight into
+// the caller's memory.
+//
+// A block is the PCM of one MPEG frame: samples per frame x block alignment bytes (4608
+// for MPEG-1 Layer III stereo, 2304 for mono or for MPEG-2 stereo, 1152 for MPEG-2 mono).
+// The decoded stream is the song from its first real sample (gapless: no encoder or
+// decoder delay) followed by silence without end.
+//
+// Seek(ms) places the stream so that the requested time lies `start skip` bytes into what
+// the following reads deliver.  In front of it come the lead-in bytes: the decoded song
+// just before the seek point (pre-roll), or silence where the song has none:
+//   block size >= 4608: 4608 bytes of lead-in, 5568 (4608 + 960) at block 0;
+//   block size <  4608: 2304 bytes, 2784 (2304 + 480) at block 0;
+// plus the offset of the time inside its block.  The first byte at the start skip is
+// the song's sample at ms (rounded down to a whole sample frame), exactly.
+//
+// Threads: a decoder belongs to one channel; every call is made under that channel's
+// lock.  Messages are shown only by Seek (user-interface thread) and by calls on a
+// decoder that is not open, which the channel never makes.
+
+#include "audio/EqualizerRecord.h"
+#include "audio/PcmFormat.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class DspFilter;
+class MessageService;
+class Mpg123Stream;
+
+class CMp3Decoder {
+public:
+    // Where a seek puts the stream.  All in bytes of the song's PCM.
+    struct SeekPoint {
+        std::uint32_t blockIndex = 0;
+        PcmBytes startSkip = 0;       // offset of the requested time in the following reads
+        std::int64_t streamStart = 0; // song position of the first byte read; < 0 is silence before the song
+    };
+
+    // The three texts of FormatTime.
+    struct TimeTexts {
+        QString seconds;    // (ms / 1000) mod 60
+        QString hundredths; // (ms mod 1000) / 10
+        QString minutes;    // ms / 60000
+    };
+
+    // Creates the decoder ("Could not initialize mp3 decoder" when the library gives
+    // none) and opens path; test IsOpen().
+    CMp3Decoder(const QString& path, MessageService& messages);
+    ~CMp3Decoder();
+    CMp3Decoder(const CMp3Decoder&) = delete;
+    CMp3Decoder& operator=(const CMp3Decoder&) = delete;
+
+    // Closes any open file, then opens path.  False, and not open, for a missing or
+    // unreadable file, a file without MPEG audio, or one shorter than one block.
+    bool Open(const QString& path);
+    void Close();
+    bool IsOpen() const { return m_bOpen; }
+
+    // Positions the stream at ms (clamped to the duration) and returns the start skip.
+    // "Could not seek because file not open" (returns 0) when not open; "Could not seek
+    // to position" when the file refuses the seek.
+    PcmBytes Seek(std::uint32_t ms);
+
+    // Decodes n blocks into destination, which must hold n x GetBlockSize() bytes; past
+    // the end of the song the rest is silence.  Returns the number of those blocks that
+    // hold decoded audio.  "Could not read because file is not open" when not open.
+    std::uint32_t ReadBlocks(void* destination, std::uint32_t n);
+    // The same for any whole number of sample frames: fills exactly `bytes` bytes.
+    // Returns the bytes that came from the song (the rest is silence).
+    PcmBytes ReadBytes(void* destination, PcmBytes bytes);
+
+    std::optional<PcmFormat> GetFormat() const;
+    std::uint32_t GetDurationMs() const { return m_bOpen ? m_nDuration : 0; }
+    PcmBytes GetBlockSize() const { return m_nBlockSize; }
+    std::uint32_t GetBlockCount() const { return m_nBlockCount; }
+    std::uint32_t GetBlockIndex() const { return m_nBlockIndex; }
+
+    // PCM bytes of this song's format to whole milliseconds and back (0 when not open).
+    std::uint32_t BytesToMs(PcmBytes bytes) const;
+    PcmBytes MsToBytes(std::uint32_t ms) const;
+
+    static constexpr std::uint32_t ToMs(std::uint32_t minutes, std::uint32_t seconds, std::uint32_t ms)
+    {
+        return ms + seconds * 1000 + minutes * 60000;
+    }
+    static TimeTexts FormatTime(std::uint32_t ms);
+
+    // Where Seek(ms) goes for a song of this format, block size and duration.
+    static SeekPoint PlanSeek(const PcmFormat& format, PcmBytes blockSize, std::uint32_t durationMs,
+                              std::uint32_t ms);
+
+    // The equalizer record in force; kept across Open, so a decoder keeps its sound.
+    void SetEqualizer(const EqualizerRecord& record);
+    void GetEqualizer(EqualizerRecord& record) const { record = m_eqRecord; }
+
+    // The DSP effect every decoded block passes through, or none (nullptr).  Setting one
+    // replaces the previous, so a decoder never carries two.  The filter must outlive
+    // its use here (until replaced or the decoder is gone).
+    void SetDspFilter(DspFilter* filter) { m_pDspFilter = filter; }
+
+private:
+    void applyEqualizer();
+    PcmBytes filtered(unsigned char* data, PcmBytes bytes);
+
+    MessageService& m_messages;
+    std::unique_ptr<Mpg123Stream> m_stream;
+    bool m_bOpen = false;
+    PcmFormat m_format;
+    std::uint32_t m_nDuration = 0;   // ms
+    std::uint32_t m_nBlockCount = 0;
+    PcmBytes m_nBlockSize = 0;
+    std::uint32_t m_nBlockIndex = 0;
+    PcmBytes m_nStartSkip = 0;
+    std::int64_t m_nStreamPos = 0;   // song position of the next byte read; < 0 before the song
+    bool m_bAtEnd = false;           // the song is decoded to its end; silence from here
+    EqualizerRecord m_eqRecord {};
+    DspFilter* m_pDspFilter = nullptr;
+};
