@@ -1,0 +1,72 @@
+#pragma once
+// The song array: every library song in database order.  It owns the records.
+//
+// Songs are found by identifier (play list entries, the played list, the headphone
+// player), and by full path or file name (loading a play list file).  The answer is
+// always the first record in array order, but no look-up walks the array: the indexes
+// below map each key to its first position.  They are rebuilt after anything that can
+// move a record or change a key (a reorder, a change of identifier, directory or file
+// name) on the next look-up, and kept up to date by appends.
+//
+// User-interface thread only.
+
+#include "library/CSongRecord.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+class CSongArray {
+public:
+    CSongArray() = default;
+    ~CSongArray();
+    CSongArray(const CSongArray&) = delete;
+    CSongArray& operator=(const CSongArray&) = delete;
+
+    qsizetype GetSize() const { return qsizetype(m_order.size()); }
+    bool IsEmpty() const { return m_order.empty(); }
+    CSongRecord* GetAt(qsizetype i) const { return m_order[size_t(i)]; }
+    CSongRecord* operator[](qsizetype i) const { return m_order[size_t(i)]; }
+    auto begin() const { return m_order.cbegin(); }
+    auto end() const { return m_order.cend(); }
+
+    // Appends; the array takes the record and returns it.
+    CSongRecord* Add(std::unique_ptr<CSongRecord> record);
+    // Deletes every record.
+    void RemoveAll();
+    // Reorders the songs in place (sorting the library).  permute must only rearrange
+    // the pointers it is given: never drop, duplicate or replace one.
+    void Rearrange(const std::function<void(std::span<CSongRecord*>)>& permute);
+
+    // The first record with this identifier, or nullptr.
+    CSongRecord* FindById(std::int32_t id) const;
+    // Its position, or -1.
+    qsizetype IndexOfId(std::int32_t id) const;
+    // The first record whose directory followed by file name equals path exactly.
+    CSongRecord* FindByPath(const QString& fullPath) const;
+    // The first record whose file name equals fileName exactly.
+    CSongRecord* FindByFileName(const QString& fileName) const;
+
+    // Called by an owned record whose identifier, directory or file name changed.
+    void invalidateIndexes();
+
+private:
+    void buildIdIndex() const;
+    void buildNameIndexes() const;
+    void indexAppended(qsizetype pos) const;
+
+    std::vector<std::unique_ptr<CSongRecord>> m_owned; // creation order, never reordered
+    std::vector<CSongRecord*> m_order;                 // database order
+
+    mutable QHash<std::int32_t, qsizetype> m_byId;
+    mutable QHash<QString, qsizetype> m_byPath;
+    mutable QHash<QString, qsizetype> m_byFileName;
+    mutable bool m_bIdIndexValid = true;
+    // The name indexes are built on the first path or name look-up: a scan of many
+    // thousands of songs does not pay for them.
+    mutable bool m_bNameIndexesValid = false;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// One library song: a file found by the drive scan and the details read from its tag.
+//
+// Text fields hold what the files hold: the directory and file name are the file
+// system's bytes (decoded with decodeFileName, so any name survives a round trip), the
+// tag texts are Latin-1.  The directory always ends with "/"; the full path is the
+// directory followed by the file name.
+//
+// A record that lives in a CSongArray tells the array when its identifier, directory or
+// file name changes, so the array's look-up indexes stay right.  Copies (the find
+// dialog's private ones) belong to no array.
+
+#include <QString>
+
+#include <cstdint>
+
+class BinaryReader;
+class BinaryWriter;
+class CSongArray;
+
+class CSongRecord {
+public:
+    CSongRecord() = default;
+    CSongRecord(const CSongRecord& other);
+    CSongRecord& operator=(const CSongRecord& other);
+    virtual ~CSongRecord() = default;
+
+    // The database layout of one record (a field order of its own, not the order below).
+    void Serialize(BinaryWriter& out) const;
+    // False when the bytes end early; the record is then partly filled.
+    bool Serialize(BinaryReader& in);
+
+    QString GetTitle() const { return m_strTitle; }
+    void SetTitle(const QString& title) { m_strTitle = title; }
+    std::int32_t GetSongId() const { return m_nSongId; }
+    void SetSongId(std::int32_t id);
+    QString GetDirectory() const { return m_strDirectory; }
+    void SetDirectory(const QString& directory);
+    std::int32_t GetYear() const { return m_nYear; }
+    void SetYear(std::int32_t year) { m_nYear = year; }
+    QString GetFileName() const { return m_strFileName; }
+    void SetFileName(const QString& fileName);
+    // Milliseconds into the song at which the main player starts it; 0 from the beginning.
+    std::int32_t GetStartPosition() const { return m_nStartPosition; }
+    void SetStartPosition(std::int32_t ms) { m_nStartPosition = ms; }
+    QString GetGenre() const { return m_strGenre; }
+    void SetGenre(const QString& genre) { m_strGenre = genre; }
+    std::int32_t GetBpm() const { return m_nBpm; }
+    void SetBpm(std::int32_t bpm) { m_nBpm = bpm; }
+    QString GetArtist() const { return m_strArtist; }
+    void SetArtist(const QString& artist) { m_strArtist = artist; }
+    QString GetAlbum() const { return m_strAlbum; }
+    void SetAlbum(const QString& album) { m_strAlbum = album; }
+
+    QString GetFullPath() const { return m_strDirectory + m_strFileName; }
+
+private:
+    friend class CSongArray;
+    void fieldsFrom(const CSongRecord& other);
+    void keyChanged();
+
+    QString m_strTitle;
+    std::int32_t m_nSongId = 0; // every creator sets it
+    QString m_strDirectory;
+    std::int32_t m_nYear = 0;
+    std::int32_t m_nReserved1 = 0;
+    QString m_strFileName;
+    std::int32_t m_nStartPosition = 0;
+    std::int32_t m_nReserved2 = 0;
+    std::int32_t m_nReserved3 = 0;
+    QString m_strGenre;
+    std::int32_t m_nReserved4 = 0;
+    QString m_strReserved;
+    std::int32_t m_nBpm = 0;
+    QString m_strArtist;
+    QString m_strAlbum;
+
+    CSongArray* m_pOwner = nullptr;
+};

@@ -1,0 +1,75 @@
+#include "library/SongDatabase.h"
+
+#include "library/CSongArray.h"
+#include "library/SongText.h"
+#include "platform/BinaryIO.h"
+
+namespace {
+
+// The smallest record: six empty strings (one byte each), eight integers, an empty title.
+constexpr qsizetype kMinRecordBytes = 6 + 8 * 4 + 1;
+
+} // namespace
+
+QByteArray encodeSongDatabase(const CSongArray& songs)
+{
+    QByteArray bytes;
+    // Typical records are well under 128 bytes; one growth at most.
+    bytes.reserve(4 + songs.GetSize() * 128);
+    BinaryWriter out(bytes);
+    out.writeU32(static_cast<std::uint32_t>(songs.GetSize()));
+    for (const CSongRecord* song : songs)
+        song->Serialize(out);
+    return bytes;
+}
+
+bool decodeSongDatabase(QByteArrayView bytes, std::vector<std::unique_ptr<CSongRecord>>& out)
+{
+    BinaryReader in(bytes);
+    std::uint32_t count = 0;
+    if (!in.readU32(count))
+        return false;
+    // A damaged count must not make us reserve or loop for billions of records.
+    if (count > static_cast<std::uint64_t>(in.remaining() / kMinRecordBytes))
+        return false;
+    std::vector<std::unique_ptr<CSongRecord>> songs;
+    songs.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto song = std::make_unique<CSongRecord>();
+        if (!song->Serialize(in))
+            return false;
+        songs.push_back(std::move(song));
+    }
+    if (!in.atEnd())
+        return false;
+    out = std::move(songs);
+    return true;
+}
+
+QByteArray encodeDirectoryStatus(const QStringList& entries)
+{
+    QByteArray bytes;
+    for (const QString& entry : entries) {
+        bytes += pathBytes(entry);
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+QStringList decodeDirectoryStatus(QByteArrayView bytes)
+{
+    QStringList entries;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView line = bytes.sliced(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            entries.append(pathFromBytes(line));
+        start = end + 1;
+    }
+    return entries;
+}

@@ -1,0 +1,120 @@
+#include "library/SongLibrary.h"
+
+#include "library/DirectoryList.h"
+#include "library/SongDatabase.h"
+#include "platform/AtomicFile.h"
+#include "platform/Messages.h"
+
+#include <QFileInfo>
+
+SongLibrary::SongLibrary(Clock& clock, MessageService& messages, AppPaths paths)
+    : m_messages(messages)
+    , m_paths(std::move(paths))
+    , m_scanJob(clock)
+{
+}
+
+SongLibrary::~SongLibrary() = default;
+
+QString SongLibrary::DatabasePath() const
+{
+    return m_paths.dataFile(songDatabaseFileName());
+}
+
+QString SongLibrary::DirectoryStatusPath() const
+{
+    return m_paths.dataFile(directoryStatusFileName());
+}
+
+bool SongLibrary::LoadDatabase()
+{
+    m_arrSongs.RemoveAll();
+    const QString path = DatabasePath();
+    QByteArray bytes;
+    if (!readWholeFile(path, bytes) || bytes.isEmpty())
+        return false;
+    std::vector<std::unique_ptr<CSongRecord>> songs;
+    if (!decodeSongDatabase(bytes, songs)) {
+        const QString aside = setAsideDamaged(path);
+        m_messages.show({ aside.isEmpty()
+                              ? QStringLiteral("The song database \"%1\" is damaged and could not be read. The song "
+                                               "library will be rebuilt.")
+                                    .arg(path)
+                              : QStringLiteral("The song database \"%1\" is damaged and could not be read. It was kept "
+                                               "as \"%2\" and the song library will be rebuilt.")
+                                    .arg(path, aside),
+                          appTitle(), MsgIcon::Warning });
+        return false;
+    }
+    for (auto& song : songs)
+        m_arrSongs.Add(std::move(song));
+    return true;
+}
+
+bool SongLibrary::SaveDatabase()
+{
+    QString error;
+    if (m_paths.ensureDirs() && writeFileAtomically(DatabasePath(), encodeSongDatabase(m_arrSongs), &error))
+        return true;
+    m_messages.show({ QStringLiteral("The song database could not be saved (%1). The previous one was kept.")
+                          .arg(error.isEmpty() ? DatabasePath() : error),
+                      appTitle(), MsgIcon::Error });
+    return false;
+}
+
+bool SongLibrary::LoadLibraryAtStartup()
+{
+    const QString statusPath = DirectoryStatusPath();
+    if (!QFileInfo::exists(DatabasePath()) || !QFileInfo::exists(statusPath))
+        return false;
+    QByteArray status;
+    if (!readWholeFile(statusPath, status) || !LoadDatabase())
+        return false;
+    QStringList entries = decodeDirectoryStatus(status);
+    if (!entries.contains(allSongsEntry()))
+        entries.append(allSongsEntry());
+    sortDirectoryList(entries);
+    m_arrDirectories = entries;
+    return true;
+}
+
+CSongRecord* SongLibrary::AddSong(std::unique_ptr<CSongRecord> song)
+{
+    song->SetSongId(m_nSongCounter++);
+    return m_arrSongs.Add(std::move(song));
+}
+
+bool SongLibrary::ConfirmRefresh()
+{
+    const MsgAnswer answer =
+        m_messages.show({ refreshQuestion(), QStringLiteral("Refresh?"), MsgIcon::Question, MsgButtons::YesNoCancel });
+    if (answer != MsgAnswer::Yes)
+        return false;
+    m_nSongCounter = 0;
+    return true;
+}
+
+bool SongLibrary::ScanDrives(ScanPlan plan, LibraryScanJob::ProgressFn onProgress, std::function<void()> onFinished)
+{
+    return m_scanJob.Start(std::move(plan), std::move(onProgress),
+                           [this, done = std::move(onFinished)](ScanResult&& result) {
+                               applyScanResult(std::move(result));
+                               if (done)
+                                   done();
+                           });
+}
+
+void SongLibrary::applyScanResult(ScanResult&& result)
+{
+    m_arrSongs.RemoveAll();
+    m_arrDirectories = std::move(result.directoryList);
+    QString error;
+    if (!m_paths.ensureDirs()
+        || !writeFileAtomically(DirectoryStatusPath(), encodeDirectoryStatus(m_arrDirectories), &error)) {
+        m_messages.show({ QStringLiteral("The directory list could not be saved (%1).")
+                              .arg(error.isEmpty() ? DirectoryStatusPath() : error),
+                          appTitle(), MsgIcon::Error });
+    }
+    for (auto& song : result.songs)
+        AddSong(std::move(song));
+}

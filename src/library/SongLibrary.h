@@ -1,0 +1,83 @@
+#pragma once
+// The song library of the main window, without its widgets: the song array, the
+// identifier counter, the directory list, the two files in the data folder and the
+// full scan.
+//
+// Files: "spinhallmp3database.shd" and "DirStatus.dat" in the data folder.  Both are
+// replaced atomically (a crash while saving leaves the previous file).  A database that
+// cannot be decoded is renamed aside (".damaged-<time>") and counts as missing, so a
+// full scan follows and the damaged file is never overwritten.
+//
+// User-interface thread only (the scan's walk runs on a worker of its own).
+
+#include "library/CSongArray.h"
+#include "library/LibraryScanJob.h"
+#include "platform/AppPaths.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class Clock;
+class MessageService;
+
+class SongLibrary {
+public:
+    SongLibrary(Clock& clock, MessageService& messages, AppPaths paths);
+    ~SongLibrary();
+
+    // Every library song in database order; owns the records.
+    CSongArray m_arrSongs;
+    // The identifier the next song added by a scan receives.
+    std::int32_t m_nSongCounter = 0;
+
+    // The directory list (combo box 1064): "ALL SONGS" first, then the directories that
+    // hold songs, each ending with "/".  Its first entry is the one to select.
+    const QStringList& DirectoryList() const { return m_arrDirectories; }
+
+    // Replaces the library by the database file.  False (and an empty library) when it
+    // is missing, unreadable, empty or damaged; a damaged one is set aside with a message.
+    bool LoadDatabase();
+    // Writes the library in its current order; false, with a message, when it fails.
+    bool SaveDatabase();
+    // Start-up: the database and the directory list from their files.  False when a full
+    // scan must run instead (either file missing, or the database unusable).
+    bool LoadLibraryAtStartup();
+
+    // Gives the song the next identifier and appends it.
+    CSongRecord* AddSong(std::unique_ptr<CSongRecord> song);
+
+    // Asks whether to refresh the whole library (Yes, No, Cancel).  On Yes the counter is
+    // reset and true returned: the caller empties the play list and runs ScanDrives.
+    bool ConfirmRefresh();
+
+    // The full scan: plan is walked on a worker; then the library, the directory list
+    // and the directory status file are replaced and onFinished runs (user-interface
+    // thread), where the caller applies the directory filter and shows its window.
+    // Until then the previous library stays as it was.  False while a scan is running.
+    bool ScanDrives(ScanPlan plan, LibraryScanJob::ProgressFn onProgress, std::function<void()> onFinished);
+    bool IsScanning() const { return m_scanJob.IsRunning(); }
+
+    QString DatabasePath() const;
+    QString DirectoryStatusPath() const;
+
+private:
+    void applyScanResult(ScanResult&& result);
+
+    MessageService& m_messages;
+    AppPaths m_paths;
+    QStringList m_arrDirectories;
+    LibraryScanJob m_scanJob;
+};
+
+inline const QString& refreshQuestion()
+{
+    static const QString text = QStringLiteral(
+        "This will refresh the whole song database. The songs currently in your playlist will be removed, this may "
+        "take a few minutes and may intterupt playback if you are currently playing a song. Are you sure you want to "
+        "refresh the database?");
+    return text;
+}

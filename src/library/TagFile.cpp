@@ -1,0 +1,151 @@
+#include "library/TagFile.h"
+
+#include "library/SongText.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes on every return path.
+class Fd {
+public:
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+int openRegular(const QByteArray& path, int flags, struct stat& st)
+{
+    int fd;
+    do {
+        fd = ::open(path.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool preadAll(int fd, char* data, size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool pwriteAll(int fd, const char* data, size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool readTagBytes(const QByteArray& nativePath, QByteArray& out)
+{
+    struct stat st {};
+    Fd fd(openRegular(nativePath, O_RDONLY, st));
+    if (!fd.ok() || st.st_size < kTagSize)
+        return false;
+    QByteArray bytes(kTagSize, Qt::Uninitialized);
+    if (!preadAll(fd.get(), bytes.data(), kTagSize, st.st_size - kTagSize))
+        return false;
+    out = std::move(bytes);
+    return true;
+}
+
+void applyTag(CSongRecord& song, const Id3v1Tag& tag)
+{
+    song.SetTitle(tag.title);
+    song.SetArtist(tag.artist);
+    song.SetAlbum(tag.album);
+    song.SetYear(tag.year);
+    song.SetBpm(tag.bpm);
+    song.SetGenre(tag.genre);
+}
+
+std::unique_ptr<CSongRecord> readSongFile(const QString& directory, const QString& fileName)
+{
+    auto song = std::make_unique<CSongRecord>();
+    song->SetDirectory(directory);
+    song->SetFileName(fileName);
+    QByteArray tag;
+    if (readTagBytes(pathBytes(directory + fileName), tag))
+        applyTag(*song, parseId3v1(tag));
+    return song;
+}
+
+void clearReadOnly(const QString& path)
+{
+    const QByteArray native = pathBytes(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || (st.st_mode & 0222) != 0)
+        return;
+    (void)::chmod(native.constData(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+TagWriteResult writeTag(const QString& path, const TagEdit& edit)
+{
+    struct stat st {};
+    Fd fd(openRegular(pathBytes(path), O_RDWR, st));
+    if (!fd.ok())
+        return TagWriteResult::CannotOpen;
+
+    const off_t size = st.st_size;
+    QByteArray old;
+    if (size >= kTagSize) {
+        old.resize(kTagSize);
+        if (!preadAll(fd.get(), old.data(), kTagSize, size - kTagSize))
+            return TagWriteResult::WriteFailed;
+    }
+    const bool inPlace = old.startsWith("TAG");
+    const off_t at = inPlace ? size - kTagSize : size;
+    const QByteArray tag = composeTag(inPlace ? QByteArrayView(old) : QByteArrayView(blankTag()), edit);
+
+    if (!pwriteAll(fd.get(), tag.constData(), kTagSize, at) || ::fsync(fd.get()) != 0) {
+        // Leave the file as it was: the old tag back, or the appended bytes cut off.
+        if (inPlace)
+            (void)pwriteAll(fd.get(), old.constData(), kTagSize, at);
+        else
+            (void)::ftruncate(fd.get(), size);
+        return TagWriteResult::WriteFailed;
+    }
+    return TagWriteResult::Written;
+}
