@@ -1,0 +1,201 @@
+#include "audio/SongAnalyzer.h"
+
+#include "audio/Mp3Frames.h"
+#include "audio/Mpg123Stream.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+namespace {
+
+constexpr qint64 kWindowBytes = 32 * 1024;
+// Consecutive frames of one stream that prove a sync word is a frame and not chance.
+constexpr int kProofFrames = 4;
+
+// Reads the device through one reused window, so a walk costs one read per window.
+class ByteWindow {
+public:
+    ByteWindow(QIODevice& device, qint64 size)
+        : m_device(device)
+        , m_size(size)
+    {
+        m_buffer.resize(kWindowBytes);
+    }
+
+    // n bytes (at most a window) at pos, or an empty span when they cannot be read.
+    std::span<const unsigned char> at(qint64 pos, qint64 n)
+    {
+        if (pos < 0 || n > kWindowBytes || pos + n > m_size)
+            return {};
+        if (m_base < 0 || pos < m_base || pos + n > m_base + m_valid) {
+            m_base = -1;
+            if (!m_device.seek(pos))
+                return {};
+            const qint64 got = m_device.read(m_buffer.data(), std::min(kWindowBytes, m_size - pos));
+            if (got < n)
+                return {};
+            m_base = pos;
+            m_valid = got;
+        }
+        return { reinterpret_cast<const unsigned char*>(m_buffer.constData()) + (pos - m_base), std::size_t(n) };
+    }
+
+private:
+    QIODevice& m_device;
+    qint64 m_size;
+    QByteArray m_buffer;
+    qint64 m_base = -1;
+    qint64 m_valid = 0;
+};
+
+bool startsWith(std::span<const unsigned char> bytes, const char* text)
+{
+    const std::size_t n = std::strlen(text);
+    return bytes.size() >= n && std::memcmp(bytes.data(), text, n) == 0;
+}
+
+std::uint32_t le32(const unsigned char* p)
+{
+    return p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+// Where the audio ends: before an ID3v1 tag and an APE tag at the end of the file.
+qint64 audioEnd(ByteWindow& window, qint64 size)
+{
+    qint64 end = size;
+    if (startsWith(window.at(end - 128, 3), "TAG"))
+        end -= 128;
+    const auto ape = window.at(end - 32, 32);
+    if (startsWith(ape, "APETAGEX")) {
+        const bool hasHeader = (le32(ape.data() + 20) & 0x80000000u) != 0;
+        end -= qint64(le32(ape.data() + 12)) + (hasHeader ? 32 : 0);
+    }
+    return std::max<qint64>(end, 0);
+}
+
+std::optional<Mp3FrameHeader> headerAt(ByteWindow& window, qint64 pos)
+{
+    const auto bytes = window.at(pos, 4);
+    if (bytes.empty())
+        return std::nullopt;
+    return parseMp3FrameHeader(bytes);
+}
+
+// Whether the frame at pos starts a run of frames of its stream: kProofFrames of them,
+// or fewer that end exactly at the end of the audio (or, after the first, run past it).
+bool provesStream(ByteWindow& window, qint64 pos, const Mp3FrameHeader& first, qint64 end)
+{
+    qint64 next = pos + first.frameBytes;
+    for (int i = 1; i < kProofFrames; ++i) {
+        if (next >= end)
+            return next == end || i > 1;
+        const auto h = headerAt(window, next);
+        if (!h || !h->sameStream(first))
+            return false;
+        next += h->frameBytes;
+    }
+    return true;
+}
+
+struct FoundFrame {
+    qint64 pos = 0;
+    Mp3FrameHeader header;
+};
+
+// The first proven frame within kMp3ResyncLimit bytes from `from`; of `stream` if given.
+std::optional<FoundFrame> findFrame(ByteWindow& window, qint64 from, qint64 end, const Mp3FrameHeader* stream)
+{
+    const qint64 last = std::min(end - 4, from + kMp3ResyncLimit);
+    for (qint64 pos = from; pos <= last; ++pos) {
+        const auto h = headerAt(window, pos);
+        if (h && (!stream || h->sameStream(*stream)) && provesStream(window, pos, *h, end))
+            return FoundFrame { pos, *h };
+    }
+    return std::nullopt;
+}
+
+// Whole audio frames from pos to the end, skipping damaged stretches the decoder would
+// skip too; a frame cut off by the end of the file does not count.
+std::uint64_t countFrames(ByteWindow& window, qint64 pos, qint64 end, const Mp3FrameHeader& stream)
+{
+    std::uint64_t frames = 0;
+    for (;;) {
+        auto h = headerAt(window, pos);
+        if (!h || !h->sameStream(stream)) {
+            const auto found = findFrame(window, pos + 1, end, &stream);
+            if (!found)
+                break;
+            pos = found->pos;
+            h = found->header;
+        }
+        if (pos + h->frameBytes > end)
+            break;
+        ++frames;
+        pos += h->frameBytes;
+    }
+    return frames;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> analyzeSongLength(QIODevice& device)
+{
+    if (!device.isOpen() || device.isSequential())
+        return std::nullopt;
+    const qint64 size = device.size();
+    ByteWindow window(device, size);
+    const qint64 end = audioEnd(window, size);
+
+    qint64 start = 0;
+    while (const std::uint32_t tagSize = id3v2TagSize(window.at(start, 10)))
+        start += tagSize;
+
+    const auto first = findFrame(window, start, end, nullptr);
+    if (!first)
+        return std::nullopt;
+    const Mp3FrameHeader& stream = first->header;
+
+    std::optional<Mp3StreamTag> tag;
+    const auto firstFrame = window.at(first->pos, std::min<qint64>(stream.frameBytes, end - first->pos));
+    if (!firstFrame.empty())
+        tag = parseMp3StreamTag(stream, firstFrame);
+
+    std::uint64_t frames = 0;
+    const bool tagCountsAll = tag && tag->frames && *tag->frames > 0
+        && (!tag->bytes || end - first->pos >= qint64(*tag->bytes));
+    if (tagCountsAll) {
+        frames = *tag->frames;
+    } else {
+        // No header, or a file shorter than its header says (cut off): count the frames.
+        const qint64 audioStart = tag ? first->pos + stream.frameBytes : first->pos;
+        frames = countFrames(window, audioStart, end, stream);
+    }
+    if (frames == 0)
+        return std::nullopt;
+
+    std::uint64_t samples = frames * stream.samplesPerFrame;
+    // The encoder's delay and padding are cut only from a whole stream: the decoder
+    // ignores them in a file cut short, and so does the length.
+    if (tag && tag->frames && frames == *tag->frames)
+        samples -= std::min<std::uint64_t>(samples, std::uint64_t(tag->encoderDelay) + tag->encoderPadding);
+    return static_cast<std::uint32_t>(samples * 1000 / stream.sampleRate);
+}
+
+std::optional<std::uint32_t> analyzeSongLength(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return analyzeSongLength(file);
+}
+
+QString songLengthText(std::uint32_t ms)
+{
+    const std::uint32_t seconds = ms / 1000;
+    const std::uint32_t minutes = seconds / 60;
+    return QString::asprintf("%02u:%02u", minutes, seconds - 60 * minutes);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The song analyzer: a song's length in milliseconds without decoding it.
+//
+// The length comes from the Xing/Info (with the LAME encoder delay and padding) or VBRI
+// header of the first frame when the file holds all the frames that header counts;
+// otherwise from walking the frame headers.  ID3v2 tags in front, ID3v1 and APE tags at
+// the end, and up to kMp3ResyncLimit bytes of junk before the first frame are skipped.
+// The result agrees with CMp3Decoder's duration for the same file.
+//
+// Every play-list entry is analysed on the user-interface thread, so this is a header
+// walk over buffered reads: no decoding, nothing kept once it returns.  It makes no
+// analyzer object, so the "Could not create analyzer!" case of other programs cannot
+// arise here: callers simply get a length or nothing.
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QIODevice;
+
+// Length in ms of the MP3 at path; none for a missing or unreadable file or one in which
+// no run of MPEG audio frames is found.
+std::optional<std::uint32_t> analyzeSongLength(const QString& path);
+
+// The same over an open, seekable device positioned anywhere (a file, or bytes in memory).
+std::optional<std::uint32_t> analyzeSongLength(QIODevice& device);
+
+// The length column's text: whole minutes and the seconds left, "%02d:%02d" (83456 ms
+// gives "01:23"; minutes above 99 get more digits).
+QString songLengthText(std::uint32_t ms);

@@ -1,0 +1,213 @@
+#include "audio/Mp3Decoder.h"
+#include "audio/Mp3Frames.h"
+#include "audio/SongAnalyzer.h"
+#include "platform/Messages.h"
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+
+#include <random>
+
+namespace {
+
+QByteArray readFixture(const QString& name)
+{
+    QFile f(fixturePath(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return f.readAll();
+}
+
+std::optional<std::uint32_t> analyzeBytes(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return analyzeSongLength(buffer);
+}
+
+// The decoder's duration of the same bytes written to a file (0 when it cannot open it).
+std::uint32_t decoderDuration(const TestHome& home, const QByteArray& bytes)
+{
+    const QString path = home.file(QStringLiteral("song.mp3"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    ScriptedMessages messages;
+    CMp3Decoder decoder(path, messages);
+    return decoder.GetDurationMs();
+}
+
+// Bytes without a byte of 0xFF, so they can never hold a frame sync.
+QByteArray junk(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(n, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() % 0xff);
+    return bytes;
+}
+
+} // namespace
+
+TEST(SongAnalyzer, LengthOfEveryFixtureAgreesWithTheDecoder)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t ms;
+    };
+    // The 22.05 kHz mono files carry no Info tag (no room at 32 kbit/s): their length
+    // comes from the frame walk and includes the encoder's delay and padding.
+    const Case cases[] = {
+        { "tone440_stereo_44k", 3000 }, { "tone1k_mono_44k", 2000 },     { "tone440_stereo_48k", 2000 },
+        { "ramp_stereo_44k_vbr", 5000 }, { "short_stereo_44k", 100 },    { "tone440_id3v2_44k", 2000 },
+        { "click_stereo_44k", 2000 },    { "ramp_stereo_48k", 3000 },    { "ramp_mono_44k", 3000 },
+        { "tone440_mono_22k", 2063 }, { "ramp_mono_22k", 3056 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto length = analyzeSongLength(fixturePath(c.name));
+        ASSERT_TRUE(length);
+        EXPECT_EQ(*length, c.ms);
+        ScriptedMessages messages;
+        CMp3Decoder decoder(fixturePath(c.name), messages);
+        EXPECT_EQ(*length, decoder.GetDurationMs());
+    }
+}
+
+TEST(SongAnalyzer, DamagedOrUnusualFilesGetTheirPlayableLengthOrNone)
+{
+    TestHome home;
+    const QByteArray cbr = readFixture("tone440_stereo_44k");
+    const QByteArray vbr = readFixture("ramp_stereo_44k_vbr");
+    const auto tagFrame = parseMp3FrameHeader(std::span(reinterpret_cast<const unsigned char*>(cbr.constData()), 4));
+    ASSERT_TRUE(tagFrame);
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool playable;
+    };
+    const Case cases[] = {
+        // The Info tag still counts all frames: the walk finds what is really there.
+        { "VBR cut at 60 %", vbr.left(vbr.size() * 6 / 10), true },
+        { "CBR cut in the middle of a frame", cbr.left(cbr.size() / 2 + 77), true },
+        { "CBR without its Info frame", cbr.mid(tagFrame->frameBytes), true },
+        { "junk in front", junk(5000, 1) + cbr, true },
+        { "ID3v1 tag only at the end", cbr + "TAG" + QByteArray(125, ' '), true },
+        { "too much junk in front", junk(100 * 1024, 2) + cbr, false },
+        { "empty", QByteArray(), false },
+        { "header bytes only", cbr.left(3), false },
+        { "text", QByteArray("Play list, not a song.\n").repeated(300), false },
+        { "only the Info frame", cbr.left(tagFrame->frameBytes), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto length = analyzeBytes(c.bytes);
+        const std::uint32_t played = decoderDuration(home, c.bytes);
+        EXPECT_EQ(length.has_value(), c.playable);
+        EXPECT_EQ(played > 0, c.playable);
+        if (length && c.playable) { // what the analyzer says is what the decoder plays
+            EXPECT_EQ(*length, played);
+        }
+    }
+}
+
+TEST(SongAnalyzer, NoiseAndPcmAreNotSongs)
+{
+    // A WAV file of full-scale noise has sync-like bytes everywhere; none of them starts
+    // a run of consistent frames.
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        QByteArray bytes("RIFF....WAVEfmt ");
+        bytes.resize(400 * 1024);
+        for (qsizetype i = 16; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(random());
+        EXPECT_FALSE(analyzeBytes(bytes)) << seed;
+    }
+    EXPECT_FALSE(analyzeSongLength(QStringLiteral("/nonexistent/song.mp3")));
+    TestHome home;
+    EXPECT_FALSE(analyzeSongLength(home.dir()));
+}
+
+TEST(Mp3Frames, ParsesFrameHeaders)
+{
+    struct Case {
+        std::array<unsigned char, 4> bytes;
+        int version;
+        int layer;
+        std::uint32_t rate;
+        std::uint32_t bitrate;
+        std::uint32_t frameBytes;
+        std::uint32_t samples;
+        bool mono;
+        bool crc;
+    };
+    const Case cases[] = {
+        { { 0xff, 0xfb, 0x90, 0x64 }, 1, 3, 44100, 128, 417, 1152, false, false },
+        { { 0xff, 0xfb, 0x92, 0x64 }, 1, 3, 44100, 128, 418, 1152, false, false }, // padded
+        { { 0xff, 0xfa, 0x94, 0xc4 }, 1, 3, 48000, 128, 384, 1152, true, true },
+        { { 0xff, 0xf3, 0x40, 0xc4 }, 2, 3, 22050, 32, 104, 576, true, false },
+        { { 0xff, 0xe3, 0x80, 0x00 }, 3, 3, 11025, 64, 417, 576, false, false },
+        { { 0xff, 0xfd, 0x94, 0x00 }, 1, 2, 48000, 160, 480, 1152, false, false },
+        { { 0xff, 0xff, 0x90, 0x00 }, 1, 1, 44100, 288, 312, 384, false, false },
+    };
+    for (const Case& c : cases) {
+        const auto h = parseMp3FrameHeader(c.bytes);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->version, c.version);
+        EXPECT_EQ(h->layer, c.layer);
+        EXPECT_EQ(h->sampleRate, c.rate);
+        EXPECT_EQ(h->bitrate, c.bitrate);
+        EXPECT_EQ(h->frameBytes, c.frameBytes);
+        EXPECT_EQ(h->samplesPerFrame, c.samples);
+        EXPECT_EQ(h->mono, c.mono);
+        EXPECT_EQ(h->crc, c.crc);
+    }
+    const std::array<unsigned char, 4> invalid[] = {
+        { 0xff, 0xfb, 0xf0, 0x64 }, // bit rate index 15
+        { 0xff, 0xfb, 0x00, 0x64 }, // free format
+        { 0xff, 0xfb, 0x9c, 0x64 }, // rate index 3
+        { 0xff, 0xeb, 0x90, 0x64 }, // reserved version
+        { 0xff, 0xf9, 0x90, 0x64 }, // reserved layer
+        { 0xfe, 0xfb, 0x90, 0x64 }, // no sync
+    };
+    for (const auto& bytes : invalid)
+        EXPECT_FALSE(parseMp3FrameHeader(bytes));
+    EXPECT_FALSE(parseMp3FrameHeader(std::span<const unsigned char>(invalid[0].data(), 3)));
+}
+
+TEST(Mp3Frames, MeasuresId3v2Tags)
+{
+    struct Case {
+        QByteArray bytes;
+        std::uint32_t size;
+    };
+    const Case cases[] = {
+        { QByteArray::fromHex("49443303000000000100"), 10 + 128 },
+        { QByteArray::fromHex("4944330400100000007f"), 10 + 127 + 10 }, // with a footer
+        { QByteArray::fromHex("49443303000000000000"), 10 },
+        { QByteArray::fromHex("49443303000000000180"), 0 }, // not a sync-safe size
+        { QByteArray::fromHex("494433ff000000000100"), 0 },
+        { QByteArray::fromHex("494433030000000001"), 0 },   // short
+        { QByteArray::fromHex("54414703000000000100"), 0 }, // "TAG"
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(id3v2TagSize(std::span(reinterpret_cast<const unsigned char*>(c.bytes.constData()), c.bytes.size())),
+                  c.size)
+            << c.bytes.toHex().toStdString();
+}
+
+TEST(SongAnalyzer, LengthTextIsMinutesAndSeconds)
+{
+    struct Case {
+        std::uint32_t ms;
+        const char* text;
+    };
+    const Case cases[] = { { 83456, "01:23" }, { 0, "00:00" }, { 59999, "00:59" }, { 60000, "01:00" }, { 6000000, "100:00" } };
+    for (const Case& c : cases)
+        EXPECT_EQ(songLengthText(c.ms), QString::fromLatin1(c.text)) << c.ms;
+}
