@@ -11,9 +11,6 @@
 
 namespace {
 
-// Frames of mirrored history fed to a converter when it starts, so its first output
-// does not fade in from silence (a click); covers the filter of any supported ratio.
-constexpr PcmFrames kPrimeFrames = 64;
 // Input frames converted per converter call.
 constexpr PcmFrames kInFrames = 1024;
 // libsamplerate's ratio limits.
@@ -71,7 +68,7 @@ CardMixer::CardMixer(const PcmFormat& cardFormat)
     : m_format(cardFormat)
     , m_sum(std::size_t(kStepFrames) * 2)
     , m_voiceOut(std::size_t(kStepFrames) * 2)
-    , m_in(std::size_t(std::max(kInFrames, kPrimeFrames + 1)) * 2)
+    , m_in(std::size_t(kInFrames) * 2)
     , m_out(std::size_t(kStepFrames) * 2)
 {
 }
@@ -139,6 +136,7 @@ void CardMixer::mixVoice(Voice& v, PcmFrames frames) noexcept
 {
     if (!v.playing.load() || v.sizeFrames == 0) {
         v.active = false;
+        v.historyFrames = 0;
         return;
     }
     // The serial is read before the state: an owner moving the cursor bumps the serial
@@ -159,6 +157,7 @@ void CardMixer::mixVoice(Voice& v, PcmFrames frames) noexcept
         // Moved: back to the bit-exact path unless the rate still differs.
         v.seenSerial = serial;
         v.resampling = false;
+        v.historyFrames = 0;
     }
 
     const HundredthsDb volumeDb = v.volumeDb.load(std::memory_order_relaxed);
@@ -188,7 +187,7 @@ void CardMixer::mixVoice(Voice& v, PcmFrames frames) noexcept
         const double ratio = std::clamp(double(m_format.rate) / double(hz), kMinRatio, kMaxRatio);
         if (!v.resampling) {
             v.resampling = true;
-            primeResampler(v, cursor, avail, ratio);
+            primeResampler(v, ratio);
         }
         produced = renderResampled(v, cursor, avail, frames, ratio, consumed);
     } else {
@@ -242,29 +241,33 @@ PcmFrames CardMixer::renderDirect(Voice& v, PcmFrames cursor, PcmFrames avail, P
     readFrames(v, cursor, n, m_in.data());
     toStereo(m_in.data(), v.format.channels, n, m_voiceOut.data());
     consumed = n;
+
+    // Keep the newest frames as history for a converter that may start next.
+    const std::uint32_t ch = v.format.channels;
+    const PcmFrames keep = std::min(n, Voice::kHistoryFrames);
+    const PcmFrames old = std::min(v.historyFrames, Voice::kHistoryFrames - keep);
+    std::memmove(v.history, v.history + std::size_t(v.historyFrames - old) * ch, std::size_t(old) * ch * sizeof(float));
+    std::memcpy(v.history + std::size_t(old) * ch, m_in.data() + std::size_t(n - keep) * ch, std::size_t(keep) * ch * sizeof(float));
+    v.historyFrames = old + keep;
     return n;
 }
 
-void CardMixer::primeResampler(Voice& v, PcmFrames cursor, PcmFrames avail, double ratio) noexcept
+void CardMixer::primeResampler(Voice& v, double ratio) noexcept
 {
     src_reset(v.resampler);
     src_set_ratio(v.resampler, ratio);
-    // History mirrored around the cursor: frame cursor - j is taken as cursor + j.  Only
-    // readable frames are used, never the bytes behind the cursor a writer may be filling.
-    const PcmFrames h = avail > 1 ? std::min(kPrimeFrames, avail - 1) : 0;
     v.discardOut = 0;
+    // Starting from silence (a new start or a move), the converter's empty history is
+    // right.  Taking over from the bit-exact path, it is given the frames just played, and
+    // its output for them is dropped, so the two paths join without a click.
+    const PcmFrames h = v.historyFrames;
+    v.historyFrames = 0;
     if (h == 0)
         return;
-    const std::uint32_t ch = v.format.channels;
-    float* ahead = m_out.data();
-    readFrames(v, cursor, h + 1, ahead);
-    float* history = m_in.data();
-    for (PcmFrames k = 0; k < h; ++k)
-        std::memcpy(history + std::size_t(k) * ch, ahead + std::size_t(h - k) * ch, ch * sizeof(float));
     SRC_DATA d {};
-    d.data_in = history;
+    d.data_in = v.history;
     d.input_frames = long(h);
-    d.data_out = m_voiceOut.data();
+    d.data_out = m_out.data();
     d.output_frames = long(kStepFrames);
     d.src_ratio = ratio;
     if (src_process(v.resampler, &d) != 0)
@@ -282,7 +285,10 @@ PcmFrames CardMixer::renderResampled(Voice& v, PcmFrames cursor, PcmFrames avail
     PcmFrames produced = 0;
     consumed = 0;
     while (produced < frames) {
-        const PcmFrames n = std::min(avail - consumed, kInFrames);
+        // The converter takes all the input it is offered (into its own buffer), so offer
+        // only what the remaining output needs: the play cursor must not run ahead.
+        const auto needed = PcmFrames(std::ceil(double(frames - produced) / ratio)) + 2;
+        const PcmFrames n = std::min({ avail - consumed, kInFrames, needed });
         readFrames(v, cursor + consumed, n, m_in.data());
         SRC_DATA d {};
         d.data_in = m_in.data();

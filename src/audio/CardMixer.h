@@ -46,7 +46,7 @@ private:
     PcmFrames renderDirect(Voice& v, PcmFrames cursor, PcmFrames avail, PcmFrames frames, PcmFrames& consumed) noexcept;
     PcmFrames renderResampled(Voice& v, PcmFrames cursor, PcmFrames avail, PcmFrames frames, double ratio,
                               PcmFrames& consumed) noexcept;
-    void primeResampler(Voice& v, PcmFrames cursor, PcmFrames avail, double ratio) noexcept;
+    void primeResampler(Voice& v, double ratio) noexcept;
 
     const PcmFormat m_format;
     std::array<std::atomic<Voice*>, kMaxVoices> m_slots {};

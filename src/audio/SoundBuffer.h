@@ -82,13 +82,15 @@ public:
     // The playback rate in Hz (the format's rate until SetFrequency changes it).
     std::uint32_t Frequency() const;
 
-protected:
-    // n bytes from offset (taken modulo the size), one region or two when wrapping.
-    // False when the buffer is not created or n is larger than the buffer.
+    // Direct access to the bytes: n bytes from offset (taken modulo the size), one region
+    // or two when wrapping; false when the buffer is not created or n is larger than it.
+    // Write while the buffer is stopped (or, for a stream buffer, through its Lock):
+    // the mixer may be reading a playing buffer anywhere ahead of its play cursor.
     bool LockRange(PcmBytes offset, PcmBytes n, LockRegions& out);
     // False when the regions do not belong to this buffer.
     bool UnlockRange(const LockRegions& regions);
 
+protected:
     MessageService& m_messages;
     std::shared_ptr<SoundCard> m_card; // keeps the card alive while the buffer exists
     Voice* m_pVoice = nullptr;         // owned; handed to the card's mixer while created

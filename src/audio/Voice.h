@@ -56,6 +56,11 @@ struct Voice {
     bool active = false;             // was mixed in the previous pass
     std::uint32_t seenSerial = 0;
     PcmFrames discardOut = 0;        // output frames of the resampler's priming still to drop
+    // The last frames the bit-exact path played (own channel layout, 16-bit scale): the
+    // converter starts from them when the rate first changes, so its output joins on.
+    static constexpr PcmFrames kHistoryFrames = 64;
+    float history[kHistoryFrames * 2] = {};
+    PcmFrames historyFrames = 0;
     HundredthsDb seenVolumeDb = 0;
     HundredthsDb seenPanDb = 0;
     StereoGain gain;                 // current, ramped toward target

@@ -1,0 +1,191 @@
+// What a card plays: buffers mixed on a wav card under virtual time, read back from the
+// card's file and measured.
+
+#include "WavCardRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr PcmFrames kSecondFrames = 44100;
+
+// A stream buffer of one second fed a looping source, playing at once.
+struct PlayingStream {
+    CStreamBuffer buffer;
+    StreamFeeder feeder;
+    PlayingStream(WavCardRig& rig, const PcmFormat& f, const QByteArray& source)
+        : buffer(rig.device, f, f.bytesPerSecond())
+        , feeder(rig.clock, buffer, source)
+    {
+        buffer.Play();
+    }
+};
+
+QByteArray tone(double hz, double level, const PcmFormat& f = kCardFormat)
+{
+    return sinePcm(f, hz, level, f.rate); // one second: whole periods for whole hz
+}
+
+} // namespace
+
+TEST(CardOutput, PlaysExactlyTheCardRateOfFramesWithAValidHeaderAtEveryPoint)
+{
+    WavCardRig rig;
+    for (int second = 1; second <= 3; ++second) {
+        rig.clock.advance(1000);
+        const WavData wav = rig.output();
+        EXPECT_EQ(wav.rate, 44100);
+        EXPECT_EQ(wav.channels, 2);
+        EXPECT_EQ(wav.frames(), second * 44100);
+    }
+    rig.clock.advance(5); // a part second: 220.5 frames, rounded down
+    EXPECT_EQ(rig.output().frames(), 3 * 44100 + 220);
+}
+
+TEST(CardOutput, ABufferAtTheCardRateAndFullVolumePassesBitExact)
+{
+    WavCardRig rig;
+    // Pseudo-random samples: any change on the way shows.
+    QByteArray pcm(4 * 10000, Qt::Uninitialized);
+    std::uint32_t seed = 12345;
+    for (char& b : pcm) {
+        seed = seed * 1664525u + 1013904223u;
+        b = char(seed >> 24);
+    }
+    CSoundBuffer buffer(rig.messages);
+    ASSERT_TRUE(buffer.Create(rig.device, kCardFormat, false, PcmBytes(pcm.size())));
+    loadBuffer(buffer, pcm);
+    rig.clock.advance(100);
+    buffer.Play();
+    rig.clock.advance(400);
+    const WavData wav = rig.output();
+    ASSERT_EQ(wav.frames(), 22050);
+    EXPECT_EQ(std::memcmp(wav.samples.data() + 4410 * 2, pcm.constData(), std::size_t(pcm.size())), 0);
+    EXPECT_EQ(peak(wav, 0, 0, 4410), 0);
+    EXPECT_EQ(peak(wav, 0, 14410, 22050 - 14410), 0);
+    // A plain buffer stops at its end and rewinds.
+    EXPECT_FALSE(buffer.IsPlaying());
+    EXPECT_EQ(buffer.GetPlayCursor(), 0u);
+}
+
+TEST(CardOutput, VolumeAndPanSetTheLevelOfEachSide)
+{
+    struct Case {
+        int volume;
+        int pan;
+        double left;  // expected gain
+        double right;
+    };
+    const Case cases[] = {
+        { 100, 0, 1.0, 1.0 },
+        { 50, 0, 0.2218, 0.2218 },
+        { 100, -100, 1.0, 0.0 },
+        { 100, 100, 0.0, 1.0 },
+        { 100, 50, 0.2218, 1.0 },
+        { 50, -50, 0.2218, 0.0492 },
+        { 0, 0, 0.0, 0.0 },
+    };
+    for (const Case& c : cases) {
+        WavCardRig rig;
+        PlayingStream stream(rig, kCardFormat, tone(1000, 0.5));
+        stream.buffer.SetVolume(c.volume);
+        stream.buffer.SetPan(c.pan);
+        rig.clock.advance(500);
+        const WavData wav = rig.output();
+        const double full = 0.5 * 32767;
+        // Past the 5 ms glide to the new level.
+        EXPECT_NEAR(toneAmplitude(wav, 0, 4410, 17640, 1000) / full, c.left, 0.002) << c.volume << "/" << c.pan;
+        EXPECT_NEAR(toneAmplitude(wav, 1, 4410, 17640, 1000) / full, c.right, 0.002) << c.volume << "/" << c.pan;
+    }
+}
+
+TEST(CardOutput, AVolumeStepGlidesInsteadOfJumping)
+{
+    WavCardRig rig;
+    // A constant level: any jump in the output comes from the gain.
+    QByteArray dc(4 * 44100, Qt::Uninitialized);
+    for (qsizetype i = 0; i < dc.size(); i += 2) {
+        dc[i] = char(16000 & 0xFF);
+        dc[i + 1] = char(16000 >> 8);
+    }
+    PlayingStream stream(rig, kCardFormat, dc);
+    rig.clock.advance(100);
+    stream.buffer.SetVolume(0);
+    rig.clock.advance(100);
+    const WavData wav = rig.output();
+    EXPECT_EQ(wav.at(4409, 0), 16000);
+    EXPECT_EQ(wav.at(4410 + 220, 0), 0);
+    // 16000 over 5 ms (220 frames): about 73 per frame.
+    EXPECT_LE(largestStep(wav, 0, 4000, 1000), 75);
+}
+
+TEST(CardOutput, AChangedFrequencyShiftsThePitchByItsRatio)
+{
+    WavCardRig rig;
+    PlayingStream stream(rig, kCardFormat, tone(1000, 0.5));
+    rig.clock.advance(200);
+    stream.buffer.SetFrequency(44100 * 106 / 100); // +6 %
+    EXPECT_EQ(stream.buffer.Frequency(), 46746u);
+    rig.clock.advance(500);
+    stream.buffer.SetFrequency(0); // back to its own rate
+    rig.clock.advance(500);
+    const WavData wav = rig.output();
+    EXPECT_NEAR(zeroCrossingFrequency(wav, 0, 0, 8820), 1000.0, 0.2);
+    EXPECT_NEAR(zeroCrossingFrequency(wav, 0, 9261, 17640), 1060.0, 0.2);
+    EXPECT_NEAR(zeroCrossingFrequency(wav, 1, 31311, 17640), 1000.0, 0.2);
+    // The level stays, and neither change clicks (a 1060 Hz sine at half scale moves at
+    // most about 2470 per sample).
+    EXPECT_NEAR(toneAmplitude(wav, 0, 9261, 17640, 1060) / (0.5 * 32767), 1.0, 0.01);
+    EXPECT_LE(largestStep(wav, 0, 0, wav.frames()), 2550);
+}
+
+TEST(CardOutput, EightBitMonoAtAnotherRateIsConverted)
+{
+    WavCardRig rig;
+    const PcmFormat f { 22050, 8, 1 };
+    PlayingStream stream(rig, f, tone(441, 0.5, f));
+    rig.clock.advance(500);
+    const WavData wav = rig.output();
+    for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_NEAR(zeroCrossingFrequency(wav, ch, 2205, 17640), 441.0, 0.2);
+        // 8-bit 127 * 0.5 becomes 63.5 * 256 on the 16-bit scale.
+        EXPECT_NEAR(toneAmplitude(wav, ch, 2205, 17640, 441), 63.5 * 256, 100);
+    }
+    // After the converter's first few frames (a start from silence), no step beyond the
+    // tone's own (about 1020 per sample).
+    EXPECT_LE(largestStep(wav, 0, 16, wav.frames() - 16), 1100);
+    // The buffer's cursor runs at its own rate: 22050 frames per second.
+    EXPECT_NEAR(double(stream.buffer.GetPlayCursor()), 11025.0, 64.0);
+}
+
+TEST(CardOutput, TwoLoudBuffersSaturateInsteadOfWrapping)
+{
+    WavCardRig rig;
+    PlayingStream a(rig, kCardFormat, tone(100, 0.8));
+    PlayingStream b(rig, kCardFormat, tone(100, 0.8));
+    rig.clock.advance(200);
+    const WavData wav = rig.output();
+    EXPECT_EQ(peak(wav, 0, 0, wav.frames()), 32768);
+    const PcmFrames n = 8820;
+    for (PcmFrames i = 0; i < n; ++i) {
+        const double expected = 2 * 0.8 * 32767 * std::sin(2 * std::numbers::pi * 100 * i / 44100);
+        const double clipped = std::clamp(expected, -32768.0, 32767.0);
+        ASSERT_NEAR(wav.at(int(i), 0), clipped, 2.0) << i;
+    }
+}
+
+TEST(CardOutput, StoppedBuffersAreSilentAndKeepTheirCursor)
+{
+    WavCardRig rig;
+    PlayingStream stream(rig, kCardFormat, tone(1000, 0.5));
+    rig.clock.advance(100);
+    stream.buffer.Stop();
+    const PcmBytes cursor = stream.buffer.GetPlayCursor();
+    EXPECT_EQ(cursor, 4410u * 4);
+    rig.clock.advance(100);
+    EXPECT_EQ(stream.buffer.GetPlayCursor(), cursor);
+    const WavData wav = rig.output();
+    EXPECT_EQ(peak(wav, 0, 4410, 4410), 0);
+}
