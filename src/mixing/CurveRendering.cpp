@@ -11,8 +11,10 @@ QPen curvePen(QRgb colour)
 {
     QPen pen { QColor::fromRgb(colour) };
     pen.setWidth(kCurveWidth);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
+    // Square ends reach half the width past the end points, so every column of a line
+    // ending at row 79 is painted down to row 80 and reads as silence (Qt's aliased
+    // round ends stop short of that in the outer columns).
+    pen.setCapStyle(Qt::SquareCap);
     return pen;
 }
 

@@ -3,8 +3,8 @@
 //
 // The automatic mix reads the image back pixel by pixel, so the drawing is aliased and
 // the colours are exact: a 3-pixel line at y = 40 covers rows 39 to 41, one ending at
-// y = 79 covers rows 78 and 79.  Red is drawn after blue, so where the curves cross red
-// covers blue.
+// y = 79 covers rows 78 to 80 in each of its columns.  Red is drawn after blue, so where
+// the curves cross red covers blue.
 
 #include "mixing/CrossfadeCurves.h"
 
