@@ -1,0 +1,198 @@
+#include "audio/PlayerChannel.h"
+
+#include "audio/Mp3Decoder.h"
+#include "audio/SoundBuffer.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+
+ChannelTraits channelTraits(ChannelKind kind)
+{
+    switch (kind) {
+    case ChannelKind::DeckA:
+        return { "deck A", CSoundOutput::Slot::DeckA, true };
+    case ChannelKind::DeckB:
+        return { "deck B", CSoundOutput::Slot::DeckB, true };
+    case ChannelKind::Headphone:
+        return { "headphone", CSoundOutput::Slot::Headphone, false };
+    case ChannelKind::Effect:
+        break;
+    }
+    return { "effect", CSoundOutput::Slot::Sample, false };
+}
+
+namespace {
+
+// The time a song may play on past its end before the end action: 0.5 % of what was
+// left to play from the last positioning (1.2 s for a 4-minute song started at 0).
+std::uint32_t tailMs(std::uint32_t remainingMs)
+{
+    return remainingMs / 200;
+}
+
+} // namespace
+
+CPlayerChannel::CPlayerChannel(ChannelKind kind, Clock& clock, MessageService& messages, CSoundOutput& output)
+    : m_kind(kind)
+    , m_traits(channelTraits(kind))
+    , m_clock(clock)
+    , m_messages(messages)
+    , m_output(output)
+{
+}
+
+CPlayerChannel::~CPlayerChannel()
+{
+    m_alive.reset();
+    unload();
+}
+
+void CPlayerChannel::unload()
+{
+    if (m_pBuffer)
+        m_pBuffer->Stop();
+    // Joined before anything it uses is freed; never under the lock, which it may be
+    // waiting for.
+    if (m_pWorker) {
+        m_pWorker->stop();
+        m_pWorker.reset();
+    }
+    m_bLoaded = false;
+    ++m_nPosition; // an end posted for the old song is void
+    m_pBuffer.reset();
+    m_pDecoder.reset();
+    m_scratch = {};
+    m_nPlayed = 0;
+    m_nDuration = 0;
+}
+
+bool CPlayerChannel::Open(const QString& path)
+{
+    unload();
+
+    auto decoder = std::make_unique<CMp3Decoder>(path, m_messages);
+    CSoundDevice* device = m_output.device(m_traits.slot);
+    if (!decoder->IsOpen() || !device)
+        return false;
+    const PcmFormat format = *decoder->GetFormat();
+    const PcmBytes chunk = kChunkBlocks * decoder->GetBlockSize();
+    // One second, but never less than three chunks: at 8 kHz a second holds fewer than
+    // the two free chunks a tick waits for, and the song would stall after its first.
+    const PcmBytes size = std::max(format.bytesPerSecond(), 3 * chunk);
+    auto buffer = std::make_unique<CStreamBuffer>(*device, format, size);
+    if (!buffer->IsCreated())
+        return false;
+    if (m_traits.startsSilent)
+        buffer->SetVolume(0);
+
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pDecoder = std::move(decoder);
+        m_pBuffer = std::move(buffer);
+        m_nDuration = m_pDecoder->GetDurationMs();
+        m_nSongBytes = m_pDecoder->MsToBytes(m_nDuration);
+        m_nSongRate = format.rate;
+        m_nChunk = chunk;
+        m_scratch.assign(chunk, 0);
+    }
+    StartAt(0);
+    m_bLoaded = true;
+    return true;
+}
+
+bool CPlayerChannel::Load(const QString& path)
+{
+    if (!Open(path))
+        return false;
+    if (m_loaded)
+        m_loaded(m_nDuration);
+    return true;
+}
+
+void CPlayerChannel::StartAt(std::uint32_t ms)
+{
+    if (!m_pDecoder)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool wasPlaying = m_pBuffer->IsPlaying();
+        m_pBuffer->Stop();
+        ms = std::min(ms, m_nDuration.load());
+        const PcmBytes startSkip = m_pDecoder->Seek(ms);
+        m_pDecoder->ReadBlocks(m_scratch.data(), kChunkBlocks);
+        m_pBuffer->Prime(m_nChunk, m_scratch.data());
+        m_pBuffer->SetPlayCursor(m_pBuffer->GetPlayCursor() + startSkip);
+        m_nPlayed = m_pDecoder->MsToBytes(ms);
+        m_nTailAllowance = m_pDecoder->MsToBytes(tailMs(m_nDuration - ms));
+        m_nTail = 0;
+        m_bEndPosted = false;
+        ++m_nPosition;
+        if (wasPlaying)
+            m_pBuffer->Play();
+    }
+    // After the lock: a virtual clock runs the first tick inside startWorker.
+    startWorker();
+    if (m_positioned)
+        m_positioned();
+}
+
+void CPlayerChannel::startWorker()
+{
+    if (!m_pWorker)
+        m_pWorker = m_clock.startWorker(m_traits.workerName, kTickMs, [this] { Feed(); }, WorkerPriority::AboveNormal);
+}
+
+void CPlayerChannel::Feed()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pBuffer)
+        return;
+    const PcmBytes consumed = m_pBuffer->ConsumedBytes();
+    PcmBytes played = m_nPlayed + consumed;
+    if (played > m_nSongBytes) {
+        played = m_nSongBytes;
+        m_nTail += consumed;
+        if (m_nTail > m_nTailAllowance && !m_bEndPosted)
+            endFound();
+    }
+    m_nPlayed = played;
+
+    if (m_pBuffer->FreeBytes() > 2 * m_nChunk) {
+        // Decoded straight into the ring, one region or two where it wraps.
+        LockRegions regions;
+        if (m_pBuffer->Lock(m_nChunk, regions)) {
+            m_pDecoder->ReadBytes(regions.first, regions.firstBytes);
+            if (regions.secondBytes > 0)
+                m_pDecoder->ReadBytes(regions.second, regions.secondBytes);
+            m_pBuffer->Unlock(regions);
+        }
+    }
+}
+
+void CPlayerChannel::endFound()
+{
+    // Worker thread, under the lock: hand over and go on.
+    m_bEndPosted = true;
+    const std::uint32_t position = m_nPosition;
+    m_clock.post([this, alive = std::weak_ptr<int>(m_alive), position] {
+        // User-interface thread, where the channel is destroyed: no race with the check.
+        if (alive.expired() || m_nPosition != position)
+            return;
+        if (m_endAction)
+            m_endAction();
+    });
+}
+
+void CPlayerChannel::SetEqualizer(const EqualizerRecord& record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pDecoder)
+        m_pDecoder->SetEqualizer(record);
+}
+
+void CPlayerChannel::SetDspFilter(DspFilter* filter)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pDecoder)
+        m_pDecoder->SetDspFilter(filter);
+}

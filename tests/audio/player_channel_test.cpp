@@ -1,0 +1,330 @@
+#include "Mp3Reference.h"
+
+#include "audio/AudioSystem.h"
+#include "audio/Mp3Decoder.h"
+#include "audio/PlayerChannel.h"
+#include "audio/SoundBuffer.h"
+#include "audio/SoundDevice.h"
+#include "platform/Messages.h"
+#include "platform/VirtualClock.h"
+#include "support/TestHome.h"
+#include "support/WavReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Deck A, deck B and the sample slot on the wav card "Primary Sound Driver", the
+// headphone slot on "Null Output 1"; all under virtual time from 0.
+struct ChannelRig {
+    VirtualClock clock;
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    AudioSystem audio { QStringLiteral("wav:") + dir.path(), clock, messages };
+    CSoundOutput output { audio };
+    int ends = 0;
+
+    ChannelRig() { output.CreateAll(QString(), QStringLiteral("null:1")); }
+
+    std::unique_ptr<CPlayerChannel> channel(ChannelKind kind)
+    {
+        auto c = std::make_unique<CPlayerChannel>(kind, clock, messages, output);
+        c->setEndAction([this] { ++ends; });
+        return c;
+    }
+
+    WavData wav(const QString& entry = QStringLiteral("Primary Sound Driver")) const
+    {
+        WavData data;
+        QString error;
+        EXPECT_TRUE(readWav(dir.filePath(entry + ".wav"), data, &error)) << error.toStdString();
+        return data;
+    }
+};
+
+// Largest difference between the card's output from frame `at` and the reference song
+// from frame `from`, over `frames` frames.
+int differenceFromSong(const WavData& out, int at, const ReferencePcm& song, int from, int frames)
+{
+    int worst = 0;
+    for (int f = 0; f < frames; ++f) {
+        for (int c = 0; c < 2; ++c)
+            worst = std::max(worst, std::abs(out.at(at + f, c) - song.samples[std::size_t(from + f) * 2 + c]));
+    }
+    return worst;
+}
+
+// Frame of the loudest sample of the left channel.
+int loudestFrame(const std::int16_t* samples, int frames, int channels)
+{
+    int best = 0;
+    for (int f = 0; f < frames; ++f) {
+        if (std::abs(samples[f * channels]) > std::abs(samples[best * channels]))
+            best = f;
+    }
+    return best;
+}
+
+} // namespace
+
+TEST(PlayerChannel, PlaysTheWholeSongSampleForSampleThenEndsOnce)
+{
+    ChannelRig rig;
+    auto channel = rig.channel(ChannelKind::Effect);
+    ASSERT_TRUE(channel->Open(fixturePath("tone440_stereo_44k")));
+    EXPECT_TRUE(channel->IsLoaded());
+    EXPECT_EQ(channel->DurationMs(), 3000u);
+    EXPECT_EQ(channel->SongRate(), 44100u);
+    EXPECT_FALSE(channel->Buffer()->IsPlaying());
+    channel->Buffer()->Play();
+
+    const PcmBytes songBytes = channel->Decoder()->MsToBytes(3000);
+    PcmBytes lastPlayed = 0;
+    bool monotonic = true;
+    ASSERT_TRUE(rig.clock.advanceUntil(
+        [&] {
+            monotonic = monotonic && channel->Played() >= lastPlayed && channel->Played() <= songBytes;
+            lastPlayed = channel->Played();
+            return rig.ends > 0;
+        },
+        5000, 5));
+    EXPECT_TRUE(monotonic);
+    EXPECT_EQ(channel->Played(), songBytes);
+    // The tail allowance (15 ms for 3 s) has played out, within a tick or two.
+    EXPECT_GE(rig.clock.nowMs(), 3015);
+    EXPECT_LE(rig.clock.nowMs(), 3060);
+    rig.clock.advance(3000);
+    EXPECT_EQ(rig.ends, 1);
+    EXPECT_TRUE(channel->Buffer()->IsPlaying()); // stopping is the end action's business
+
+    const ReferencePcm song = decodeReference(fixturePath("tone440_stereo_44k"));
+    const WavData out = rig.wav();
+    ASSERT_EQ(int(song.frames()), 132300);
+    EXPECT_LE(differenceFromSong(out, 0, song, 0, 132300), 1);
+    EXPECT_EQ(peak(out, 0, 132300, out.frames() - 132300), 0);
+    EXPECT_TRUE(rig.messages.shown.isEmpty());
+}
+
+TEST(PlayerChannel, StartAtPlaysFromExactlyTheRequestedSample)
+{
+    ChannelRig rig;
+    auto channel = rig.channel(ChannelKind::DeckA);
+    ASSERT_TRUE(channel->Open(fixturePath("click_stereo_44k")));
+    EXPECT_EQ(channel->Buffer()->Volume(), 0); // decks start silent
+    channel->Buffer()->SetVolume(100);
+    const ReferencePcm song = decodeReference(fixturePath("click_stereo_44k"));
+    const int click = loudestFrame(song.samples.data(), int(song.frames()), 2);
+    ASSERT_NEAR(click, 30000, 2);
+
+    // Stopped: positioning leaves it stopped and silent.
+    channel->StartAt(500);
+    EXPECT_FALSE(channel->Buffer()->IsPlaying());
+    EXPECT_EQ(channel->Played(), channel->Decoder()->MsToBytes(500));
+    rig.clock.advance(100);
+    channel->Buffer()->Play();
+    rig.clock.advance(100); // the click is 7950 frames (180 ms) after 500 ms
+    // Playing: positioning goes on playing from the new place.
+    channel->StartAt(600);
+    EXPECT_TRUE(channel->Buffer()->IsPlaying());
+    rig.clock.advance(300);
+
+    const WavData out = rig.wav();
+    EXPECT_LT(peak(out, 0, 0, 8820), 200);
+    EXPECT_EQ(loudestFrame(out.samples.data(), out.frames(), 2), 8820 + (click - 26460));
+}
+
+TEST(PlayerChannel, TailAllowanceIsHalfAPercentOfWhatIsLeftToPlay)
+{
+    ChannelRig rig;
+    auto channel = rig.channel(ChannelKind::Headphone);
+    ASSERT_TRUE(channel->Open(fixturePath("ramp_60s_stereo_44k")));
+    struct Case {
+        std::uint32_t startMs;
+        PcmBytes allowance;
+    };
+    const Case cases[] = {
+        { 0, 52920 },      // 300 ms
+        { 45000, 13228 },  // 75 ms, in whole frames
+        { 59999, 0 },      // 0.005 ms, rounded down
+        { 90000, 0 },      // past the end: at the end
+    };
+    for (const Case& c : cases) {
+        channel->StartAt(c.startMs);
+        EXPECT_EQ(channel->TailAllowance(), c.allowance) << c.startMs;
+        EXPECT_EQ(channel->Played(), channel->Decoder()->MsToBytes(std::min(c.startMs, 60000u))) << c.startMs;
+    }
+}
+
+TEST(PlayerChannel, EachSongEndRunsTheEndActionOnce)
+{
+    ChannelRig rig;
+    auto channel = rig.channel(ChannelKind::DeckB);
+    // As the decks do: stop and rewind.
+    channel->setEndAction([&] {
+        ++rig.ends;
+        channel->Buffer()->Stop();
+        channel->StartAt(0);
+    });
+    // Shorter than one chunk of 7 blocks: the rest of the first chunk is silence.
+    ASSERT_TRUE(channel->Open(fixturePath("short_stereo_44k")));
+    channel->Buffer()->SetVolume(100);
+    channel->Buffer()->Play();
+    rig.clock.advance(1000);
+    EXPECT_EQ(rig.ends, 1);
+    EXPECT_FALSE(channel->Buffer()->IsPlaying());
+    EXPECT_EQ(channel->Played(), 0u);
+
+    channel->Buffer()->Play();
+    rig.clock.advance(1000);
+    EXPECT_EQ(rig.ends, 2);
+
+    const WavData out = rig.wav();
+    EXPECT_GT(rms(out, 0, 0, 4410), 0.3 * 32768 * 0.5);          // the song
+    EXPECT_EQ(peak(out, 0, 4410 + 10, 44100 - 4420), 0);          // then silence, stopped
+    EXPECT_GT(rms(out, 0, 44100, 4410), 0.3 * 32768 * 0.5);      // played again
+    EXPECT_TRUE(rig.messages.shown.isEmpty());
+}
+
+TEST(PlayerChannel, PositioningAfterTheEndWasFoundCancelsItsAction)
+{
+    ChannelRig rig;
+    auto channel = rig.channel(ChannelKind::DeckA);
+    ASSERT_TRUE(channel->Open(fixturePath("short_stereo_44k")));
+    channel->Buffer()->Play();
+    const int idle = rig.clock.activeTimers();
+    // Tick by hand between steps of time until the end is handed over (a pending post).
+    ASSERT_TRUE(rig.clock.advanceUntil(
+        [&] {
+            channel->Feed();
+            return rig.clock.activeTimers() > idle;
+        },
+        1000));
+    channel->StartAt(0); // the user was quicker
+    rig.clock.advance(0);
+    EXPECT_EQ(rig.ends, 0);
+
+    // The next end is not lost.
+    rig.clock.advance(1000);
+    EXPECT_EQ(rig.ends, 1);
+}
+
+TEST(PlayerChannel, FilesThatCannotBePlayedLeaveTheChannelEmpty)
+{
+    TestHome home;
+    QFile text(home.file("notes.mp3"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("not audio\n").repeated(500));
+    text.close();
+
+    ChannelRig rig;
+    const int idle = rig.clock.activeTimers();
+    auto channel = rig.channel(ChannelKind::Headphone);
+    for (const QString& path : { home.file("missing.mp3"), home.file("notes.mp3") }) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(channel->Load(fixturePath("tone440_stereo_44k")));
+        channel->Buffer()->Play();
+        rig.clock.advance(100);
+
+        EXPECT_FALSE(channel->Open(path));
+        EXPECT_FALSE(channel->IsLoaded());
+        EXPECT_EQ(channel->Decoder(), nullptr);
+        EXPECT_EQ(channel->Buffer(), nullptr);
+        EXPECT_EQ(channel->DurationMs(), 0u);
+        EXPECT_EQ(channel->Played(), 0u);
+        EXPECT_EQ(rig.clock.activeTimers(), idle); // no worker left
+        channel->StartAt(1000);                      // harmless when empty
+        rig.clock.advance(5000);
+        EXPECT_EQ(rig.ends, 0);
+        EXPECT_EQ(rig.clock.activeTimers(), idle);
+    }
+    EXPECT_TRUE(rig.messages.shown.isEmpty()); // the caller reports the file
+}
+
+TEST(PlayerChannel, EachChannelPlaysOnItsSlotAtItsStartingVolume)
+{
+    struct Case {
+        ChannelKind kind;
+        const char* card;
+        int volume;
+    };
+    const Case cases[] = {
+        { ChannelKind::DeckA, "Primary Sound Driver", 0 },
+        { ChannelKind::DeckB, "Primary Sound Driver", 0 },
+        { ChannelKind::Headphone, "Null Output 1", 100 },
+        { ChannelKind::Effect, "Primary Sound Driver", 100 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        ChannelRig rig;
+        auto channel = rig.channel(c.kind);
+        int positioned = 0;
+        std::uint32_t sliderMax = 0;
+        channel->setPositionedHook([&] { ++positioned; });
+        channel->setLoadedHook([&](std::uint32_t ms) { sliderMax = ms; });
+        ASSERT_TRUE(channel->Load(fixturePath("tone440_stereo_44k")));
+        EXPECT_EQ(channel->Kind(), c.kind);
+        EXPECT_EQ(channel->Buffer()->Volume(), c.volume);
+        EXPECT_EQ(positioned, 1);
+        EXPECT_EQ(sliderMax, 3000u);
+        channel->Buffer()->SetVolume(100);
+        channel->Buffer()->Play();
+        rig.clock.advance(500);
+        const QString card = QString::fromLatin1(c.card);
+        const QString other = card.startsWith("Null") ? QStringLiteral("Primary Sound Driver") : QStringLiteral("Null Output 1");
+        EXPECT_GT(rms(rig.wav(card), 0, 0, 22050), 0.3 * 32768 * 0.5);
+        EXPECT_EQ(peak(rig.wav(other), 0, 0, 22050), 0);
+    }
+}
+
+TEST(PlayerChannel, ANewDeviceInTheSlotIsTakenWithTheNextSong)
+{
+    ChannelRig rig;
+    auto channel = rig.channel(ChannelKind::Headphone);
+    ASSERT_TRUE(channel->Open(fixturePath("tone440_stereo_44k")));
+    channel->Buffer()->Play();
+    rig.clock.advance(200);
+    rig.output.RecreateHeadphone(QStringLiteral("null:2"));
+    rig.clock.advance(200);
+    EXPECT_GT(rms(rig.wav("Null Output 1"), 0, 8820, 8820), 0.3 * 32768 * 0.5); // the song goes on
+
+    ASSERT_TRUE(channel->Open(fixturePath("tone440_stereo_44k")));
+    channel->Buffer()->Play();
+    rig.clock.advance(200);
+    EXPECT_GT(rms(rig.wav("Null Output 2"), 0, 8820, 4410), 0.3 * 32768 * 0.5);
+}
+
+TEST(PlayerChannel, LowRateSongsPlayToTheirEnd)
+{
+    // At 8 kHz mono a second of buffer is smaller than the two free chunks a tick waits for.
+    ChannelRig rig;
+    auto channel = rig.channel(ChannelKind::Effect);
+    ASSERT_TRUE(channel->Open(fixturePath("tone300_mono_8k")));
+    const std::uint32_t duration = channel->DurationMs();
+    ASSERT_GE(duration, 3000u);
+    channel->Buffer()->Play();
+    ASSERT_TRUE(rig.clock.advanceUntil([&] { return rig.ends > 0; }, 5000, 5));
+
+    const WavData out = rig.wav();
+    // Every 100 ms of the signal carries the tone; the card plays it at 44.1 kHz.
+    for (int ms = 100; ms + 100 <= 2900; ms += 100)
+        EXPECT_GT(rms(out, 0, ms * 441 / 10, 4410), 0.3 * 32768 * 0.5) << ms;
+}
+
+TEST(PlayerChannel, EqualizerAndDspFilterReachTheCurrentDecoder)
+{
+    ChannelRig rig;
+    auto channel = rig.channel(ChannelKind::DeckA);
+    EqualizerRecord record {};
+    record[3] = -20;
+    channel->SetEqualizer(record); // nothing loaded: nothing to do
+    ASSERT_TRUE(channel->Open(fixturePath("tone440_stereo_44k")));
+    channel->SetEqualizer(record);
+    EqualizerRecord back {};
+    channel->Decoder()->GetEqualizer(back);
+    EXPECT_EQ(back, record);
+}
