@@ -1,0 +1,25 @@
+#include "controls/COffscreenWidget.h"
+
+#include <QPainter>
+
+COffscreenWidget::COffscreenWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QImage COffscreenWidget::Render() const
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    Compose(p);
+    return image;
+}
+
+void COffscreenWidget::paintEvent(QPaintEvent*)
+{
+    const QImage image = Render();
+    QPainter p(this);
+    p.drawImage(0, 0, image);
+}
