@@ -1,6 +1,8 @@
 #include "app/MainDialog.h"
 
 #include "app/AboutDialog.h"
+#include "audio/AudioSystem.h"
+#include "audio/SoundDevice.h"
 #include "platform/Messages.h"
 #include "settings/RegistrySettings.h"
 
@@ -23,6 +25,8 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     : QDialog(parent)
     , m_services(services)
     , m_settingsStore(settingsStore)
+    , m_pAudio(std::make_unique<AudioSystem>(AudioSystem::backendFromEnvironment(), services.clock, services.messages))
+    , m_pSoundOutput(std::make_unique<CSoundOutput>(*m_pAudio))
 {
     setObjectName(QStringLiteral("102"));
     buildShell();
@@ -58,13 +62,45 @@ bool CMainDialog::OnInitDialog()
     // mix-length slider.
     m_eqRecord.fill(0);
 
+    fillDeviceList();
     QStringList devices;
     for (int i = 0; i < m_deviceList->count(); ++i)
         devices << m_deviceList->itemText(i);
     LoadSettings(m_settingsStore, devices, m_services.messages, m_settings);
+    createOutputDevices();
 
     m_nMixStep = static_cast<int>((static_cast<int>(m_settings.StartMixTime) - 2) * 6.6666);
     return true;
+}
+
+void CMainDialog::fillDeviceList()
+{
+    // Enumeration order, never sorted: an index means the same card here and in the
+    // configuration dialog.  The item data is the card's identifier.
+    m_deviceList->clear();
+    for (const SoundDeviceEntry& entry : m_pAudio->devices())
+        m_deviceList->addItem(entry.description, entry.id);
+}
+
+void CMainDialog::createOutputDevices()
+{
+    // The stored indexes choose the cards when both are set, otherwise the defaults.
+    const DefaultDevices def = defaultDevices([this] {
+        QStringList d;
+        for (int i = 0; i < m_deviceList->count(); ++i)
+            d << m_deviceList->itemText(i);
+        return d;
+    }());
+    std::uint32_t mainIndex = def.mainIndex;
+    std::uint32_t headphoneIndex = def.headphoneIndex;
+    if (m_settings.mainSoundCardPort != 0 && m_settings.headphoneSoundCardPort != 0) {
+        mainIndex = m_settings.mainSoundCardPort;
+        headphoneIndex = m_settings.headphoneSoundCardPort;
+    }
+    const auto idAt = [this](std::uint32_t i) {
+        return static_cast<int>(i) < m_deviceList->count() ? m_deviceList->itemData(static_cast<int>(i)).toString() : QString();
+    };
+    m_pSoundOutput->CreateAll(idAt(mainIndex), idAt(headphoneIndex));
 }
 
 void CMainDialog::OnSysCommand(int command)
@@ -96,7 +132,9 @@ void CMainDialog::DestroyWindow()
     m_bDestroyed = true;
     // 4. stop and join the channel workers, 5. their locks, 6. the device identifiers,
     // 7. buffers, decoders, scratch areas and devices per channel, 8. mixer, layout and
-    // records.  Each owner below frees its part; workers go first.
+    // records.  Workers go first; no buffer outlives its device, no device its card.
+    m_deviceList->clear();
+    m_pSoundOutput.reset();
 }
 
 void CMainDialog::closeEvent(QCloseEvent* event)

@@ -13,7 +13,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+class AudioSystem;
+class CSoundOutput;
 class QComboBox;
 class QLabel;
 class SettingsStore;
@@ -39,6 +42,8 @@ public:
     const AppSettings& settings() const { return m_settings; }
     AppSettings& settings() { return m_settings; }
     QComboBox* deviceList() const { return m_deviceList; }
+    CSoundOutput& soundOutput() const { return *m_pSoundOutput; }
+    AudioSystem& audioSystem() const { return *m_pAudio; }
 
     // Shared state of the main player (see the transport).
     bool m_bCurrentDeckA = false;
@@ -66,6 +71,8 @@ protected:
 
 private:
     void buildShell();
+    void fillDeviceList();
+    void createOutputDevices();
     void showSystemMenu(const QPoint& globalPos);
     void showAboutDialog();
 
@@ -74,6 +81,9 @@ private:
     AppSettings m_settings;
     bool m_bStateSaved = false;
     bool m_bDestroyed = false;
+
+    std::unique_ptr<AudioSystem> m_pAudio;
+    std::unique_ptr<CSoundOutput> m_pSoundOutput;
 
     QComboBox* m_deviceList = nullptr; // 1133, hidden: the output devices in enumeration order
     QLabel* m_logo = nullptr;          // 1155
