@@ -37,3 +37,7 @@ void renderCrossfade(QImage& image, const CrossfadeCurves& curves, std::optional
 
 // The curve colour of one pixel; None for any other colour and outside the image.
 CurveColour curveColourAt(const QImage& image, int x, int y);
+
+// A size x size picture of a curve shape (the preset menu's icons): the same curves,
+// scaled, antialiased and 2 pixels wide on black.  Never read back by the mix.
+QImage curveIcon(const CrossfadeCurves& curves, int size);

@@ -298,3 +298,24 @@ TEST(CrossfadeModel, ImageFollowsTheClientSizeButNeverShrinksBelowTheCurves)
     EXPECT_EQ(curveColourAt(model.CurveImage(), 0, 40), CurveColour::Outgoing);
     EXPECT_EQ(curveColourAt(model.CurveImage(), 500, 40), CurveColour::None);
 }
+
+TEST(CurveRendering, PresetIconsShowEachShape)
+{
+    QList<QImage> icons;
+    for (int n = 1; n <= crossfade::kPresetCount; ++n) {
+        const QImage icon = curveIcon(preset(n), 32);
+        ASSERT_EQ(icon.size(), QSize(32, 32));
+        int bluish = 0, reddish = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                bluish += c.blue() > 128 && c.red() < 64;
+                reddish += c.red() > 128 && c.blue() < 64;
+            }
+        EXPECT_GT(bluish, 10) << "preset " << n;
+        EXPECT_GT(reddish, 10) << "preset " << n;
+        for (const QImage& other : icons)
+            EXPECT_NE(icon, other) << "preset " << n << " looks like an earlier one";
+        icons.append(icon);
+    }
+}
