@@ -22,9 +22,7 @@ bool CShapedSplash::Create(const QString& title, const QRect& rect, int shapeBit
     if (shape.isNull() || m_background.isNull())
         return false;
     setWindowTitle(title);
-    // The rectangle names its right and bottom edges exclusively: (0,0,521,336) is a
-    // window 521 wide and 336 high.
-    setGeometry(rect.left(), rect.top(), rect.right() - rect.left(), rect.bottom() - rect.top());
+    setGeometry(rect);
     setMask(shapeFromMask(shape, size()));
     return true;
 }

@@ -12,9 +12,8 @@ class CShapedSplash : public QWidget {
 public:
     explicit CShapedSplash(QWidget* parent = nullptr);
 
-    // The program calls it with "Spinhall", (0, 0, 521, 336) and the bitmaps 156 and 155.
-    // rect gives the window's left, top, right and bottom, the right and bottom edges
-    // not included.  False when either bitmap is missing.
+    // The program calls it with "Spinhall", QRect(0, 0, 521, 336) and the bitmaps 156
+    // (shape) and 155 (picture).  False when either bitmap is missing.
     bool Create(const QString& title, const QRect& rect, int shapeBitmapId, int backgroundBitmapId);
     // Centres the window on the screen it is on.
     void CenterWindow();

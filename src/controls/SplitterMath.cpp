@@ -13,7 +13,7 @@ Range allowedRange(int clientStart, int clientEnd, const std::vector<int>& befor
     int high = clientEnd;
     for (int e : afterEnds)
         high = std::min(high, e);
-    return { low + minBefore, high - minAfter };
+    return { low + minBefore + 1, high - minAfter - 1 };
 }
 
 int confinedDistance(int barStart, int barLength, int delta, const Range& range)

@@ -14,7 +14,9 @@ struct Range {
 
 // low: the largest of the window's client start and each control before the bar's start,
 // plus the minimum before; high: the smallest of the client end and each stretching
-// control after the bar's end, less the minimum after.
+// control after the bar's end, less the minimum after.  The controls stop one pixel
+// short of the bar on either side; that pixel is counted too, so that they keep at
+// least their minimum sizes.
 Range allowedRange(int clientStart, int clientEnd, const std::vector<int>& beforeStarts,
                    const std::vector<int>& afterEnds, int minBefore, int minAfter);
 

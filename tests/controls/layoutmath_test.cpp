@@ -75,12 +75,12 @@ TEST(SplitterMath, RangeFromClientAndControls)
     // The main window's vertical bar: play list from x 10, library ending at 900 in a
     // client 0..920; minimums 340 and 265.
     const split::Range r = split::allowedRange(0, 920, { 10, 10, 10 }, { 900, 890 }, 340, 265);
-    EXPECT_EQ(r.low, 350);
-    EXPECT_EQ(r.high, 625);
+    EXPECT_EQ(r.low, 351);  // the play list ends 1 before the bar: 340 wide
+    EXPECT_EQ(r.high, 624); // the library starts 1 after it: 265 wide
     EXPECT_TRUE(r.allowsDrag());
     // The client's own edges count when the controls reach beyond them.
-    EXPECT_EQ(split::allowedRange(20, 700, { 5 }, { 800 }, 10, 10).low, 30);
-    EXPECT_EQ(split::allowedRange(20, 700, { 5 }, { 800 }, 10, 10).high, 690);
+    EXPECT_EQ(split::allowedRange(20, 700, { 5 }, { 800 }, 10, 10).low, 31);
+    EXPECT_EQ(split::allowedRange(20, 700, { 5 }, { 800 }, 10, 10).high, 689);
     EXPECT_FALSE(split::allowedRange(0, 500, { 0 }, { 500 }, 300, 200).allowsDrag());
 }
 

@@ -1,0 +1,105 @@
+// The position slider, the wide combo box, the caption buttons and the application style.
+
+#include "controls/CBitmapButton.h"
+#include "controls/CPositionSlider.h"
+#include "controls/CWideComboBox.h"
+#include "controls/SpinhallStyle.h"
+#include "resources/Resources.h"
+#include "resources/SkinColors.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QApplication>
+#include <QStyle>
+#include <QtTest>
+
+class SkinTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { applySpinhallStyle(*qApp); }
+
+    void styleIsTheDarkSkin()
+    {
+        QCOMPARE(QApplication::palette().color(QPalette::Window), skin::panel());
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), skin::accent());
+        QCOMPARE(QApplication::palette().color(QPalette::Base), skin::base());
+        QVERIFY(qApp->styleSheet().contains(QStringLiteral("QToolTip")));
+    }
+
+    void positionSliderFillsThePlayedPart()
+    {
+        CPositionSlider slider;
+        slider.setRange(0, 400);
+        slider.resize(300, 24);
+        const int y = slider.ChannelRect().center().y();
+        auto accentPixels = [&](const QImage& img) {
+            int n = 0;
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixelColor(x, y) == skin::accent();
+            return n;
+        };
+        slider.setValue(0);
+        QCOMPARE(accentPixels(slider.grab().toImage()), 0);
+        slider.setValue(100);
+        slider.Refresh();
+        const QImage quarter = slider.grab().toImage();
+        const QRect thumb = slider.ThumbRect();
+        QCOMPARE(quarter.pixelColor(slider.ChannelRect().left() + 3, y), skin::accent());
+        QVERIFY(quarter.pixelColor(thumb.right() + 5, y) != skin::accent());
+        slider.setValue(300);
+        QVERIFY(accentPixels(slider.grab().toImage()) > 2 * accentPixels(quarter));
+        QCOMPARE(slider.grab().toImage(), slider.Render().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void comboDropsDownAsWideAsItsLongestEntry()
+    {
+        CWideComboBox combo;
+        combo.resize(120, 24);
+        const QString longest = QStringLiteral("/home/dj/music/a very long folder name/with more inside it/");
+        combo.addItems({ QStringLiteral("ALL SONGS"), longest, QStringLiteral("/music/") });
+        const QFontMetrics fm = combo.view()->fontMetrics();
+        const int expected = fm.horizontalAdvance(longest) + combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                             fm.horizontalAdvance(QLatin1Char('0'));
+        QCOMPARE(combo.DropDownWidth(), expected);
+        combo.show();
+        combo.showPopup();
+        QCOMPARE(combo.view()->minimumWidth(), expected);
+        combo.hidePopup();
+    }
+
+    void captionButtonsShowTheirPictures()
+    {
+        CBitmapButton bpm(QStringLiteral("Bpm"), nullptr);
+        QVERIFY(bpm.HasPictures());
+        QCOMPARE(bpm.size(), QSize(49, 26));
+        const QImage up = res::buttonImage(QStringLiteral("BPM"), res::ButtonFace::Up);
+        const QImage down = res::buttonImage(QStringLiteral("BPM"), res::ButtonFace::Down);
+        auto over = [](const QImage& picture) {
+            QImage expected(picture.size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::transparent);
+            QPainter(&expected).drawImage(0, 0, picture);
+            return expected;
+        };
+        auto grabbed = [&] {
+            QImage img(bpm.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            bpm.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            return img;
+        };
+        QCOMPARE(grabbed(), over(up));
+        bpm.setDown(true);
+        QCOMPARE(grabbed(), over(down));
+
+        QSignalSpy clicked(&bpm, &QAbstractButton::clicked);
+        bpm.setDown(false);
+        QTest::mouseClick(&bpm, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+
+        CBitmapButton unknown(QStringLiteral("Save"), nullptr);
+        QVERIFY(!unknown.HasPictures());
+        QCOMPARE(unknown.text(), QStringLiteral("Save"));
+    }
+};
+
+QTEST_MAIN(SkinTest)
+#include "skin_test.moc"
