@@ -83,7 +83,9 @@ int CBitmapMenu::CommandAt(int index) const
 
 QSize CBitmapMenu::MeasureItem(const CBitmapMenuItem& item) const
 {
-    const QSize text = QFontMetrics(m_font).size(Qt::TextSingleLine, item.m_strText);
+    // Measured in the semibold face a selected item is drawn in, so that the highlighted
+    // text is not cut at the menu's edge.
+    const QSize text = QFontMetrics(SelectedFont()).size(Qt::TextSingleLine, item.m_strText);
     return menu::measureItem(item.m_bSeparator, text, item.m_bBox, m_nStripWidth, m_bLargeIcons);
 }
 
@@ -157,10 +159,7 @@ void CBitmapMenu::DrawItem(QPainter& p, int index, bool selected) const
         p.fillRect(layout.box.adjusted(1, 1, -1 - item.m_nBoxReduction, -1), skin::accent());
     }
     p.fillRect(layout.text, skin::panel());
-    QFont font = m_font;
-    if (selected)
-        font.setWeight(QFont::DemiBold);
-    p.setFont(font);
+    p.setFont(selected ? SelectedFont() : m_font);
     p.setPen(selected ? skin::accent() : skin::text());
     p.drawText(layout.text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.m_strText);
     if (selected) {
@@ -169,6 +168,13 @@ void CBitmapMenu::DrawItem(QPainter& p, int index, bool selected) const
             raisedFrame(p, layout.box);
         raisedFrame(p, layout.text.adjusted(-1, 2, 0, -2));
     }
+}
+
+QFont CBitmapMenu::SelectedFont() const
+{
+    QFont font = m_font;
+    font.setWeight(QFont::DemiBold);
+    return font;
 }
 
 void CBitmapMenu::DrawSide(QPainter& p) const

@@ -72,6 +72,7 @@ private:
         CBitmapMenuItem item;
     };
     QSize MeasureItem(const CBitmapMenuItem& item) const;
+    QFont SelectedFont() const;
     void DrawItem(QPainter& painter, int index, bool selected) const;
     void DrawSide(QPainter& painter) const;
     int IndexAt(const QPoint& pos) const;

@@ -63,7 +63,9 @@ private slots:
         const QRect r = menu.ItemRect(2);
         QCOMPARE(r.top(), 70);
         QCOMPARE(img.pixelColor(22 + 16, 70 + 16), QColor::fromRgba(icon.pixel(16, 16)));
-        const int textWidth = QFontMetrics(QApplication::font()).size(Qt::TextSingleLine, "CrossFade-6").width();
+        QFont semibold = QApplication::font();
+        semibold.setWeight(QFont::DemiBold);
+        const int textWidth = QFontMetrics(semibold).size(Qt::TextSingleLine, "CrossFade-6").width();
         QCOMPARE(img.width(), 20 + textWidth + 40);
     }
 
