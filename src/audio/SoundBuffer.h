@@ -6,9 +6,10 @@
 // a ring: the channel worker appends decoded audio behind the play cursor (Write) while
 // the mixer reads ahead of it.
 //
-// Threads: Create, Play, Stop, IsPlaying, GetPlayCursor, SetVolume, SetPan and
-// SetFrequency may be called from any thread (the user-interface thread in practice,
-// without the channel lock).  Write, Lock/Unlock, FreeBytes, ConsumedBytes, Prime,
+// Threads: a buffer is created (and destroyed) before (and after) any other use.
+// Play, Stop, IsPlaying, GetPlayCursor, SetVolume, SetPan and SetFrequency may then be
+// called from any thread (the user-interface thread in practice, without the channel
+// lock).  Write, Lock/Unlock, FreeBytes, ConsumedBytes, Prime,
 // SetPlayCursor and Reset of one stream buffer must be serialised by its owner (the
 // channel lock).  The mixer never waits for any of them.
 //

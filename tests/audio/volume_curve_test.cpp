@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 TEST(VolumeCurve, FollowsTheLogarithmicCurve)
 {
     struct Case {
@@ -12,30 +14,31 @@ TEST(VolumeCurve, FollowsTheLogarithmicCurve)
         EXPECT_NEAR(VolumeCurve(c.n), c.curve, 0.005) << c.n;
 }
 
+namespace {
+
+struct Case {
+    int value;
+    HundredthsDb expected;
+};
+
+void expectTable(HundredthsDb (*law)(int), std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(law(c.value), c.expected) << c.value;
+}
+
+} // namespace
+
 TEST(VolumeCurve, VolumeBecomesAttenuationInHundredthsOfADecibel)
 {
-    struct Case {
-        int volume;
-        HundredthsDb expected;
-    };
-    const Case cases[] = {
-        { 0, -10000 }, { 1, -8691 }, { 50, -1308 }, { 99, -18 }, { 100, 0 }, { 250, 0 }, { -5, -10000 },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(volumeToHundredthsDb(c.volume), c.expected) << c.volume;
+    expectTable(volumeToHundredthsDb,
+                { { 0, -10000 }, { 1, -8691 }, { 50, -1308 }, { 99, -18 }, { 100, 0 }, { 250, 0 }, { -5, -10000 } });
 }
 
 TEST(VolumeCurve, PanAttenuatesTheOppositeSide)
 {
-    struct Case {
-        int pan;
-        HundredthsDb expected;
-    };
-    const Case cases[] = {
-        { -150, -10000 }, { -100, -10000 }, { -50, -1308 }, { 0, 0 }, { 50, 1308 }, { 100, 10000 }, { 150, 10000 },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(panToHundredthsDb(c.pan), c.expected) << c.pan;
+    expectTable(panToHundredthsDb,
+                { { -150, -10000 }, { -100, -10000 }, { -50, -1308 }, { 0, 0 }, { 50, 1308 }, { 100, 10000 }, { 150, 10000 } });
 }
 
 TEST(VolumeCurve, StereoGainCombinesVolumeAndPan)
