@@ -2,6 +2,7 @@
 
 #include "audio/DspFilter.h"
 #include "audio/Mpg123Stream.h"
+#include "audio/SongAnalyzer.h"
 #include "platform/Messages.h"
 
 #include <algorithm>
@@ -36,7 +37,10 @@ CMp3Decoder::~CMp3Decoder()
 bool CMp3Decoder::Open(const QString& path)
 {
     Close();
-    if (!m_stream->open(path))
+    // Scanning every frame header costs a read per frame; a verified Info header (the
+    // analyzer's quick look) already gives the exact length.
+    const auto analysis = analyzeSong(path);
+    if (!m_stream->open(path, !(analysis && analysis->fromInfoHeader)))
         return false;
 
     const Mpg123Stream::Info& info = m_stream->info();

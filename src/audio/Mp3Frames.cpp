@@ -70,6 +70,7 @@ std::optional<Mp3StreamTag> parseVbri(std::span<const unsigned char> frame, std:
     if (at + 18 > frame.size())
         return std::nullopt;
     Mp3StreamTag tag;
+    tag.vbri = true;
     tag.bytes = be32(frame.data() + at + 10);
     tag.frames = be32(frame.data() + at + 14);
     return tag;

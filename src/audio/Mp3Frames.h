@@ -34,6 +34,7 @@ struct Mp3StreamTag {
     std::optional<std::uint32_t> bytes;  // stream bytes, tag frame included
     std::uint32_t encoderDelay = 0;      // samples the encoder put in front
     std::uint32_t encoderPadding = 0;    // samples it added at the end
+    bool vbri = false;                   // a VBRI header (else Xing/Info)
 };
 
 // The tag in the frame that starts `frame` (the frame's own bytes), or none when it is

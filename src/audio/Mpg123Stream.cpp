@@ -29,7 +29,7 @@ Mpg123Stream::~Mpg123Stream()
     }
 }
 
-bool Mpg123Stream::open(const QString& path)
+bool Mpg123Stream::open(const QString& path, bool scan)
 {
     close();
     if (!m_handle)
@@ -60,7 +60,7 @@ bool Mpg123Stream::open(const QString& path)
     mpg123_format(m_handle, rate, channels, MPG123_ENC_SIGNED_16);
 
     const int spf = mpg123_spf(m_handle);
-    if (spf <= 0 || mpg123_scan(m_handle) != MPG123_OK) {
+    if (spf <= 0 || (scan && mpg123_scan(m_handle) != MPG123_OK)) {
         close();
         return false;
     }

@@ -8,9 +8,11 @@
 // - Gapless decoding is on: the encoder's delay and padding (from the LAME/Info tag) and
 //   the decoder's own delay are cut, so sample 0 is the song's first sample and the
 //   length is the song's real length.  Every position here is in those samples.
-// - The whole file is scanned on open, which makes the length exact and seeking
-//   sample-accurate (libmpg123 decodes the frames before the seek point itself to refill
-//   the bit reservoir).
+// - Seeking is sample-accurate: libmpg123 finds the frame through its index, reading
+//   the frame headers forward from the last indexed frame, never guessing, and decodes
+//   the frames before the seek point itself to refill the bit reservoir.
+// - The length is exact: from the Info header where the caller knows it can be trusted,
+//   otherwise from scanning every frame header on open.
 //
 // Threads: one owner at a time (the channel lock serialises a decoder's users).
 
@@ -42,10 +44,10 @@ public:
     // False when libmpg123 could not give a handle; nothing else works then.
     bool valid() const { return m_handle != nullptr; }
 
-    // Opens path, learns the format from the first frame and scans the file.  False for
-    // a missing or unreadable file or one without MPEG audio frames; the stream is
-    // closed again then.
-    bool open(const QString& path);
+    // Opens path and learns the format from the first frame; with scan, walks every
+    // frame header for the length.  False for a missing or unreadable file or one
+    // without MPEG audio frames; the stream is closed again then.
+    bool open(const QString& path, bool scan);
     void close();
     bool isOpen() const { return m_open; }
     const Info& info() const { return m_info; }

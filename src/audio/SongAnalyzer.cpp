@@ -142,7 +142,7 @@ std::uint64_t countFrames(ByteWindow& window, qint64 pos, qint64 end, const Mp3F
 
 } // namespace
 
-std::optional<std::uint32_t> analyzeSongLength(QIODevice& device)
+std::optional<SongAnalysis> analyzeSong(QIODevice& device)
 {
     if (!device.isOpen() || device.isSequential())
         return std::nullopt;
@@ -182,15 +182,21 @@ std::optional<std::uint32_t> analyzeSongLength(QIODevice& device)
     // ignores them in a file cut short, and so does the length.
     if (tag && tag->frames && frames == *tag->frames)
         samples -= std::min<std::uint64_t>(samples, std::uint64_t(tag->encoderDelay) + tag->encoderPadding);
-    return static_cast<std::uint32_t>(samples * 1000 / stream.sampleRate);
+    return SongAnalysis { static_cast<std::uint32_t>(samples * 1000 / stream.sampleRate), tagCountsAll && !tag->vbri };
 }
 
-std::optional<std::uint32_t> analyzeSongLength(const QString& path)
+std::optional<SongAnalysis> analyzeSong(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return analyzeSongLength(file);
+    return analyzeSong(file);
+}
+
+std::optional<std::uint32_t> analyzeSongLength(const QString& path)
+{
+    const auto analysis = analyzeSong(path);
+    return analysis ? std::optional(analysis->lengthMs) : std::nullopt;
 }
 
 QString songLengthText(std::uint32_t ms)

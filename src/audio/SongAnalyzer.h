@@ -23,8 +23,16 @@ class QIODevice;
 // no run of MPEG audio frames is found.
 std::optional<std::uint32_t> analyzeSongLength(const QString& path);
 
-// The same over an open, seekable device positioned anywhere (a file, or bytes in memory).
-std::optional<std::uint32_t> analyzeSongLength(QIODevice& device);
+struct SongAnalysis {
+    std::uint32_t lengthMs = 0;
+    // The length is the Xing/Info header's, and the file holds all the bytes it counts:
+    // a decoder may take the length from that header without scanning the frames.
+    bool fromInfoHeader = false;
+};
+
+// The same, over an open, seekable device positioned anywhere (a file, or bytes in memory).
+std::optional<SongAnalysis> analyzeSong(QIODevice& device);
+std::optional<SongAnalysis> analyzeSong(const QString& path);
 
 // The length column's text: whole minutes and the seconds left, "%02d:%02d" (83456 ms
 // gives "01:23"; minutes above 99 get more digits).

@@ -20,12 +20,12 @@ QByteArray readFixture(const QString& name)
     return f.readAll();
 }
 
-std::optional<std::uint32_t> analyzeBytes(const QByteArray& bytes)
+std::optional<SongAnalysis> analyzeBytes(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return analyzeSongLength(buffer);
+    return analyzeSong(buffer);
 }
 
 // The decoder's duration of the same bytes written to a file (0 when it cannot open it).
@@ -58,23 +58,26 @@ TEST(SongAnalyzer, LengthOfEveryFixtureAgreesWithTheDecoder)
     struct Case {
         const char* name;
         std::uint32_t ms;
+        bool fromInfoHeader;
     };
-    // The 22.05 kHz mono files carry no Info tag (no room at 32 kbit/s): their length
-    // comes from the frame walk and includes the encoder's delay and padding.
+    // The low-rate mono files carry no Info tag (no room in their small frames): their
+    // length comes from the frame walk and includes the encoder's delay and padding.
     const Case cases[] = {
-        { "tone440_stereo_44k", 3000 }, { "tone1k_mono_44k", 2000 },     { "tone440_stereo_48k", 2000 },
-        { "ramp_stereo_44k_vbr", 5000 }, { "short_stereo_44k", 100 },    { "tone440_id3v2_44k", 2000 },
-        { "click_stereo_44k", 2000 },    { "ramp_stereo_48k", 3000 },    { "ramp_mono_44k", 3000 },
-        { "tone440_mono_22k", 2063 }, { "ramp_mono_22k", 3056 },
+        { "tone440_stereo_44k", 3000, true }, { "tone1k_mono_44k", 2000, true },  { "tone440_stereo_48k", 2000, true },
+        { "ramp_stereo_44k_vbr", 5000, true }, { "short_stereo_44k", 100, true }, { "tone440_id3v2_44k", 2000, true },
+        { "click_stereo_44k", 2000, true },    { "ramp_stereo_48k", 3000, true }, { "ramp_mono_44k", 3000, true },
+        { "tone440_mono_22k", 2063, false },   { "ramp_mono_22k", 3056, false },  { "tone300_mono_8k", 3168, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto length = analyzeSongLength(fixturePath(c.name));
-        ASSERT_TRUE(length);
-        EXPECT_EQ(*length, c.ms);
+        const auto analysis = analyzeSong(fixturePath(c.name));
+        ASSERT_TRUE(analysis);
+        EXPECT_EQ(analysis->lengthMs, c.ms);
+        EXPECT_EQ(analysis->fromInfoHeader, c.fromInfoHeader);
+        EXPECT_EQ(analyzeSongLength(fixturePath(c.name)), c.ms);
         ScriptedMessages messages;
         CMp3Decoder decoder(fixturePath(c.name), messages);
-        EXPECT_EQ(*length, decoder.GetDurationMs());
+        EXPECT_EQ(decoder.GetDurationMs(), c.ms);
     }
 }
 
@@ -90,14 +93,15 @@ TEST(SongAnalyzer, DamagedOrUnusualFilesGetTheirPlayableLengthOrNone)
         const char* what;
         QByteArray bytes;
         bool playable;
+        bool fromInfoHeader = false;
     };
     const Case cases[] = {
         // The Info tag still counts all frames: the walk finds what is really there.
         { "VBR cut at 60 %", vbr.left(vbr.size() * 6 / 10), true },
         { "CBR cut in the middle of a frame", cbr.left(cbr.size() / 2 + 77), true },
         { "CBR without its Info frame", cbr.mid(tagFrame->frameBytes), true },
-        { "junk in front", junk(5000, 1) + cbr, true },
-        { "ID3v1 tag only at the end", cbr + "TAG" + QByteArray(125, ' '), true },
+        { "junk in front", junk(5000, 1) + cbr, true, true },
+        { "ID3v1 tag only at the end", cbr + "TAG" + QByteArray(125, ' '), true, true },
         { "too much junk in front", junk(100 * 1024, 2) + cbr, false },
         { "empty", QByteArray(), false },
         { "header bytes only", cbr.left(3), false },
@@ -106,12 +110,13 @@ TEST(SongAnalyzer, DamagedOrUnusualFilesGetTheirPlayableLengthOrNone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto length = analyzeBytes(c.bytes);
+        const auto analysis = analyzeBytes(c.bytes);
         const std::uint32_t played = decoderDuration(home, c.bytes);
-        EXPECT_EQ(length.has_value(), c.playable);
+        EXPECT_EQ(analysis.has_value(), c.playable);
         EXPECT_EQ(played > 0, c.playable);
-        if (length && c.playable) { // what the analyzer says is what the decoder plays
-            EXPECT_EQ(*length, played);
+        if (analysis && c.playable) { // what the analyzer says is what the decoder plays
+            EXPECT_EQ(analysis->lengthMs, played);
+            EXPECT_EQ(analysis->fromInfoHeader, c.fromInfoHeader);
         }
     }
 }
