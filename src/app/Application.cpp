@@ -3,6 +3,9 @@
 #include "app/MainDialog.h"
 #include "app/QtServices.h"
 #include "app/SignalHandling.h"
+#include "controls/CShapedSplash.h"
+#include "controls/SpinhallStyle.h"
+#include "resources/ResourceIds.h"
 #include "platform/Clock.h"
 #include "settings/RegistrySettings.h"
 
@@ -49,6 +52,8 @@ int runSpinhall(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quillon"));
     QApplication::setApplicationVersion(QStringLiteral("2.83.04"));
 
+    applySpinhallStyle(app);
+
     const AppPaths paths = AppPaths::fromEnvironment();
     paths.ensureDirs();
     std::unique_ptr<Clock> clock = makeRealClock();
@@ -56,6 +61,17 @@ int runSpinhall(int argc, char** argv)
     QtFileDialogs fileDialogs;
     Services services { *clock, messages, fileDialogs, paths };
     SettingsStore settingsStore(paths.settingsFile());
+
+    // The splash stays for two seconds before the main window is made.
+    {
+        CShapedSplash splash;
+        if (splash.Create(QStringLiteral("Spinhall"), QRect(0, 0, 521, 336), res::kSplashShape, res::kSplashPicture)) {
+            splash.CenterWindow();
+            splash.show();
+            splash.repaint();
+            clock->wait(2000);
+        }
+    }
 
     CMainDialog dialog(services, settingsStore);
 
