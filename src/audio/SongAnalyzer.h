@@ -8,9 +8,9 @@
 // The result agrees with CMp3Decoder's duration for the same file.
 //
 // Every play-list entry is analysed on the user-interface thread, so this is a header
-// walk over buffered reads: no decoding, nothing kept once it returns.  It makes no
-// analyzer object, so the "Could not create analyzer!" case of other programs cannot
-// arise here: callers simply get a length or nothing.
+// walk over buffered reads: no decoding, nothing kept once it returns.  There is no
+// analyzer object that could fail to be made, so callers never show "Could not create
+// analyzer!": they get a length or nothing.
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Reference material for the decoder tests: a whole song decoded by plain libmpg123 in
-// gapless mode, without any of the engine's code, and small PCM measurements.
+// gapless mode, without any of the engine's code, small PCM measurements, test files.
 
 #include <QFile>
 #include <QString>
@@ -46,6 +46,14 @@ inline ReferencePcm decodeReference(const QString& path)
     }
     mpg123_delete(h);
     return pcm;
+}
+
+// Writes bytes to a new file at path (a damaged song, a text posing as one).
+inline void writeTestFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
 }
 
 // Root mean square of 16-bit samples, 0..1 of full scale.

@@ -226,10 +226,7 @@ TEST(Mp3Decoder, ReadBlocksPadsWithSilenceAfterTheEnd)
 TEST(Mp3Decoder, FilesThatCannotBePlayedLeaveTheDecoderClosed)
 {
     TestHome home;
-    QFile text(home.file("notes.mp3"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write(QByteArray("These are not the frames you are looking for.\n").repeated(200));
-    text.close();
+    writeTestFile(home.file("notes.mp3"), QByteArray("These are not the frames you are looking for.\n").repeated(200));
 
     for (const QString& path : { home.file("missing.mp3"), home.file("notes.mp3"), home.dir() }) {
         SCOPED_TRACE(path.toStdString());

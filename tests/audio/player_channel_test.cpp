@@ -216,10 +216,7 @@ TEST(PlayerChannel, PositioningAfterTheEndWasFoundCancelsItsAction)
 TEST(PlayerChannel, FilesThatCannotBePlayedLeaveTheChannelEmpty)
 {
     TestHome home;
-    QFile text(home.file("notes.mp3"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write(QByteArray("not audio\n").repeated(500));
-    text.close();
+    writeTestFile(home.file("notes.mp3"), QByteArray("not audio\n").repeated(500));
 
     ChannelRig rig;
     const int idle = rig.clock.activeTimers();
@@ -327,4 +324,17 @@ TEST(PlayerChannel, EqualizerAndDspFilterReachTheCurrentDecoder)
     EqualizerRecord back {};
     channel->Decoder()->GetEqualizer(back);
     EXPECT_EQ(back, record);
+}
+
+TEST(PlayerChannel, OpenFailsOnADeviceThatIsNotOk)
+{
+    ChannelRig rig;
+    rig.output.RecreateHeadphone(QStringLiteral("no such card"));
+    ASSERT_FALSE(rig.output.Headphone()->IsOk());
+    const int idle = rig.clock.activeTimers();
+    auto channel = rig.channel(ChannelKind::Headphone);
+    EXPECT_FALSE(channel->Open(fixturePath("tone440_stereo_44k")));
+    EXPECT_FALSE(channel->IsLoaded());
+    EXPECT_EQ(channel->Decoder(), nullptr);
+    EXPECT_EQ(rig.clock.activeTimers(), idle);
 }

@@ -1,3 +1,5 @@
+#include "Mp3Reference.h"
+
 #include "audio/Mp3Decoder.h"
 #include "audio/Mp3Frames.h"
 #include "audio/SongAnalyzer.h"
@@ -32,10 +34,7 @@ std::optional<SongAnalysis> analyzeBytes(const QByteArray& bytes)
 std::uint32_t decoderDuration(const TestHome& home, const QByteArray& bytes)
 {
     const QString path = home.file(QStringLiteral("song.mp3"));
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
+    writeTestFile(path, bytes);
     ScriptedMessages messages;
     CMp3Decoder decoder(path, messages);
     return decoder.GetDurationMs();
