@@ -24,10 +24,9 @@ void raisedFrame(QPainter& p, const QRect& r)
 } // namespace
 
 CBitmapMenu::CBitmapMenu(const QFont& textFont, QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+    : COffscreenWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
     , m_font(textFont)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -35,7 +34,7 @@ CBitmapMenu::CBitmapMenu(const QFont& textFont, QWidget* parent)
 void CBitmapMenu::SetItemCount(int count)
 {
     m_nItemCount = count;
-    update();
+    Relayout();
 }
 
 void CBitmapMenu::SetSidePicture(const QImage& picture)
@@ -47,7 +46,7 @@ void CBitmapMenu::SetSidePicture(const QImage& picture)
 void CBitmapMenu::SetStripWidth(int width)
 {
     m_nStripWidth = width;
-    resize(MenuSize());
+    Relayout();
 }
 
 void CBitmapMenu::SetPictureHeight(int height)
@@ -59,7 +58,7 @@ void CBitmapMenu::SetPictureHeight(int height)
 void CBitmapMenu::SetLargeIcons(bool large)
 {
     m_bLargeIcons = large;
-    resize(MenuSize());
+    Relayout();
 }
 
 void CBitmapMenu::SetSideColor(const QColor& colour)
@@ -73,7 +72,14 @@ void CBitmapMenu::InsertItem(int commandId, const CBitmapMenuItem& item, int pos
     if (position < 0 || position > m_items.size())
         position = int(m_items.size());
     m_items.insert(position, Entry { commandId, item });
+    Relayout();
+}
+
+void CBitmapMenu::Relayout()
+{
+    // The widget is always exactly the menu's size, so Render() is the whole menu.
     resize(MenuSize());
+    update();
 }
 
 int CBitmapMenu::CommandAt(int index) const
@@ -188,22 +194,12 @@ void CBitmapMenu::DrawSide(QPainter& p) const
     p.drawImage(place.target, m_sidePicture, place.source);
 }
 
-QImage CBitmapMenu::Render() const
+void CBitmapMenu::Compose(QPainter& p) const
 {
-    QImage image(MenuSize(), QImage::Format_RGB32);
-    image.fill(skin::panel());
-    QPainter p(&image);
+    p.fillRect(rect(), skin::panel());
     for (int i = 0; i < m_items.size(); ++i)
         DrawItem(p, i, i == m_nSelected);
     DrawSide(p);
-    return image;
-}
-
-void CBitmapMenu::paintEvent(QPaintEvent*)
-{
-    const QImage image = Render();
-    QPainter p(this);
-    p.drawImage(0, 0, image);
 }
 
 int CBitmapMenu::IndexAt(const QPoint& pos) const
@@ -273,7 +269,7 @@ void CBitmapMenu::Popup(const QPoint& globalPos)
 {
     m_nChosen = 0;
     m_nSelected = -1;
-    resize(MenuSize());
+    Relayout();
     move(globalPos);
     show();
     setFocus();

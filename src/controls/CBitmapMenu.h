@@ -4,11 +4,12 @@
 // MenuMetrics; the side picture is painted at the bottom of the strip, the strip above
 // it filled with the side colour.
 
+#include "controls/COffscreenWidget.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 struct CBitmapMenuItem {
     QImage m_largeIcon;        // 32 x 32
@@ -20,7 +21,7 @@ struct CBitmapMenuItem {
     int m_nBoxReduction = 0;     // pixels the box's fill stops short of its right end
 };
 
-class CBitmapMenu : public QWidget {
+class CBitmapMenu : public COffscreenWidget {
     Q_OBJECT
 public:
     // textFont: the font the items are measured and drawn with (the main window's).
@@ -46,9 +47,6 @@ public:
     void SetSelected(int index);
     int Selected() const { return m_nSelected; }
 
-    // The whole menu as it is painted.
-    QImage Render() const;
-
     // Shows the menu at a screen position and returns at once; triggered() tells the
     // choice, closed() the end either way.
     void Popup(const QPoint& globalPos);
@@ -60,7 +58,7 @@ signals:
     void closed();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void Compose(QPainter& painter) const override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -76,6 +74,7 @@ private:
     void DrawItem(QPainter& painter, int index, bool selected) const;
     void DrawSide(QPainter& painter) const;
     int IndexAt(const QPoint& pos) const;
+    void Relayout();
     void Choose(int index);
     void MoveSelection(int step);
 

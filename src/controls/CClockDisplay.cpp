@@ -4,11 +4,10 @@
 #include "resources/ResourceIds.h"
 
 CClockDisplay::CClockDisplay(Clock& clock, QWidget* parent, TimeSource timeOfDay)
-    : COffscreenWidget(parent)
+    : CGlyphDisplay(res::kBigGlyphs, 26, 35, QColor(255, 0, 0), parent)
     , m_clock(clock)
     , m_timeOfDay(timeOfDay ? std::move(timeOfDay) : TimeSource([] { return QTime::currentTime(); }))
 {
-    Configure(26, 35, res::kBigGlyphs, false);
     m_time = m_timeOfDay();
     m_timer = m_clock.startTimer(1000, [this] { Tick(); });
 }
@@ -20,15 +19,8 @@ CClockDisplay::~CClockDisplay()
 
 void CClockDisplay::Configure(int glyphWidth, int glyphHeight, int bitmapId, bool showSeconds)
 {
-    m_strip.emplace(bitmapId, glyphWidth, glyphHeight);
     m_bShowSeconds = showSeconds;
-    updateGeometry();
-    update();
-}
-
-QSize CClockDisplay::sizeHint() const
-{
-    return { m_strip->GlyphWidth() * (m_bShowSeconds ? 8 : 5), m_strip->GlyphHeight() };
+    SetStrip(bitmapId, glyphWidth, glyphHeight);
 }
 
 void CClockDisplay::Tick()
@@ -40,12 +32,7 @@ void CClockDisplay::Tick()
     update();
 }
 
-void CClockDisplay::Compose(QPainter& painter) const
+std::vector<int> CClockDisplay::Cells() const
 {
-    painter.fillRect(rect(), QColor(255, 0, 0));
-    int x = 0;
-    for (int glyph : glyphs::clock(m_time.hour(), m_time.minute(), m_time.second(), m_bBlink, m_bShowSeconds)) {
-        m_strip->Draw(painter, glyph, x);
-        x += m_strip->GlyphWidth();
-    }
+    return glyphs::clock(m_time.hour(), m_time.minute(), m_time.second(), m_bBlink, m_bShowSeconds);
 }

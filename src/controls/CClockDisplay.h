@@ -5,15 +5,13 @@
 // inverts the blink flag, reads the time of day and repaints.  The time source is
 // injectable (tests fix the hour); by default it is the local time.
 
-#include "controls/CGlyphStrip.h"
-#include "controls/COffscreenWidget.h"
+#include "controls/DigitDisplays.h"
 #include "platform/Clock.h"
 
 #include <QTime>
 #include <functional>
-#include <optional>
 
-class CClockDisplay : public COffscreenWidget {
+class CClockDisplay : public CGlyphDisplay {
     Q_OBJECT
 public:
     using TimeSource = std::function<QTime()>;
@@ -26,17 +24,15 @@ public:
     void Configure(int glyphWidth, int glyphHeight, int bitmapId, bool showSeconds);
 
     bool ColonShown() const { return m_bBlink; }
-    QSize sizeHint() const override;
 
 protected:
-    void Compose(QPainter& painter) const override;
+    std::vector<int> Cells() const override;
 
 private:
     void Tick();
 
     Clock& m_clock;
     TimeSource m_timeOfDay;
-    std::optional<CGlyphStrip> m_strip;
     bool m_bShowSeconds = false;
     bool m_bBlink = false;
     QTime m_time;

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-COffscreenWidget::COffscreenWidget(QWidget* parent)
-    : QWidget(parent)
+COffscreenWidget::COffscreenWidget(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

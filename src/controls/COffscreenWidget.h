@@ -9,7 +9,7 @@
 class COffscreenWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit COffscreenWidget(QWidget* parent = nullptr);
+    explicit COffscreenWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
     QImage Render() const;
 

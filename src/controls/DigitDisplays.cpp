@@ -10,20 +10,45 @@ namespace {
 const QColor kRed(255, 0, 0); // behind the backlit digits of strip 283
 
 template <typename Cells>
-void drawCells(QPainter& painter, const CGlyphStrip& strip, const Cells& cells)
+std::vector<int> toVector(const Cells& cells)
 {
-    int x = 0;
-    for (int glyph : cells) {
-        strip.Draw(painter, glyph, x);
-        x += strip.GlyphWidth();
-    }
+    return { cells.begin(), cells.end() };
 }
 
 } // namespace
 
-CDigitDisplay::CDigitDisplay(QWidget* parent)
+CGlyphDisplay::CGlyphDisplay(int bitmapId, int glyphWidth, int glyphHeight, const QColor& background,
+                             QWidget* parent)
     : COffscreenWidget(parent)
-    , m_strip(res::kSmallGlyphs, 8, 11)
+    , m_background(background)
+{
+    SetStrip(bitmapId, glyphWidth, glyphHeight);
+}
+
+void CGlyphDisplay::SetStrip(int bitmapId, int glyphWidth, int glyphHeight)
+{
+    m_strip.emplace(bitmapId, glyphWidth, glyphHeight);
+    updateGeometry();
+    update();
+}
+
+QSize CGlyphDisplay::sizeHint() const
+{
+    return { m_strip->GlyphWidth() * int(Cells().size()), m_strip->GlyphHeight() };
+}
+
+void CGlyphDisplay::Compose(QPainter& painter) const
+{
+    painter.fillRect(rect(), m_background);
+    int x = 0;
+    for (int glyph : Cells()) {
+        m_strip->Draw(painter, glyph, x);
+        x += m_strip->GlyphWidth();
+    }
+}
+
+CDigitDisplay::CDigitDisplay(QWidget* parent)
+    : CGlyphDisplay(res::kSmallGlyphs, 8, 11, Qt::black, parent)
 {
 }
 
@@ -33,15 +58,10 @@ void CDigitDisplay::SetValue(int value)
     update();
 }
 
-void CDigitDisplay::Compose(QPainter& painter) const
-{
-    painter.fillRect(rect(), Qt::black);
-    drawCells(painter, m_strip, glyphs::threeDigits(m_nValue));
-}
+std::vector<int> CDigitDisplay::Cells() const { return toVector(glyphs::threeDigits(m_nValue)); }
 
 CSignedDisplay::CSignedDisplay(QWidget* parent)
-    : COffscreenWidget(parent)
-    , m_strip(res::kSmallGlyphs, 8, 11)
+    : CGlyphDisplay(res::kSmallGlyphs, 8, 11, Qt::black, parent)
 {
 }
 
@@ -51,15 +71,10 @@ void CSignedDisplay::SetValue(double value)
     update();
 }
 
-void CSignedDisplay::Compose(QPainter& painter) const
-{
-    painter.fillRect(rect(), Qt::black);
-    drawCells(painter, m_strip, glyphs::signedTwoDecimals(m_value));
-}
+std::vector<int> CSignedDisplay::Cells() const { return toVector(glyphs::signedTwoDecimals(m_value)); }
 
 CBigDigitDisplay::CBigDigitDisplay(QWidget* parent)
-    : COffscreenWidget(parent)
-    , m_strip(res::kBigGlyphs, 26, 35)
+    : CGlyphDisplay(res::kBigGlyphs, 26, 35, kRed, parent)
 {
 }
 
@@ -69,15 +84,10 @@ void CBigDigitDisplay::ShowDigits(int hundreds, int tens, int ones)
     update();
 }
 
-void CBigDigitDisplay::Compose(QPainter& painter) const
-{
-    painter.fillRect(rect(), kRed);
-    drawCells(painter, m_strip, m_digits);
-}
+std::vector<int> CBigDigitDisplay::Cells() const { return toVector(m_digits); }
 
 CTimeDisplay::CTimeDisplay(QWidget* parent)
-    : COffscreenWidget(parent)
-    , m_strip(res::kTimeGlyphs, 13, 20)
+    : CGlyphDisplay(res::kTimeGlyphs, 13, 20, Qt::black, parent)
 {
 }
 
@@ -87,10 +97,9 @@ void CTimeDisplay::ShowTime(int first, int second, int third)
     update();
 }
 
-void CTimeDisplay::Compose(QPainter& painter) const
+std::vector<int> CTimeDisplay::Cells() const
 {
-    painter.fillRect(rect(), Qt::black);
-    drawCells(painter, m_strip, glyphs::threeTwoDigitNumbers(m_numbers[0], m_numbers[1], m_numbers[2]));
+    return toVector(glyphs::threeTwoDigitNumbers(m_numbers[0], m_numbers[1], m_numbers[2]));
 }
 
 void CToggleTimeDisplay::mousePressEvent(QMouseEvent* event)

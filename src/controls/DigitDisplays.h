@@ -12,67 +12,80 @@
 #include "controls/COffscreenWidget.h"
 
 #include <array>
+#include <optional>
+#include <vector>
 
-class CDigitDisplay : public COffscreenWidget {
+// A row of glyph cells from one strip, left to right from x = 0, on a background.
+class CGlyphDisplay : public COffscreenWidget {
+    Q_OBJECT
+public:
+    CGlyphDisplay(int bitmapId, int glyphWidth, int glyphHeight, const QColor& background, QWidget* parent);
+
+    QSize sizeHint() const override;
+
+protected:
+    // The glyphs shown now, one per cell.
+    virtual std::vector<int> Cells() const = 0;
+    void SetStrip(int bitmapId, int glyphWidth, int glyphHeight);
+    void Compose(QPainter& painter) const override;
+
+private:
+    std::optional<CGlyphStrip> m_strip;
+    QColor m_background;
+};
+
+class CDigitDisplay : public CGlyphDisplay {
     Q_OBJECT
 public:
     explicit CDigitDisplay(QWidget* parent = nullptr);
     void SetValue(int value);
     int Value() const { return m_nValue; }
-    QSize sizeHint() const override { return { 24, 11 }; }
 
 protected:
-    void Compose(QPainter& painter) const override;
+    std::vector<int> Cells() const override;
 
 private:
-    CGlyphStrip m_strip;
     int m_nValue = 100;
 };
 
-class CSignedDisplay : public COffscreenWidget {
+class CSignedDisplay : public CGlyphDisplay {
     Q_OBJECT
 public:
     explicit CSignedDisplay(QWidget* parent = nullptr);
     void SetValue(double value);
     double Value() const { return m_value; }
-    QSize sizeHint() const override { return { 48, 11 }; }
 
 protected:
-    void Compose(QPainter& painter) const override;
+    std::vector<int> Cells() const override;
 
 private:
-    CGlyphStrip m_strip;
     double m_value = 0;
 };
 
-class CBigDigitDisplay : public COffscreenWidget {
+class CBigDigitDisplay : public CGlyphDisplay {
     Q_OBJECT
 public:
     explicit CBigDigitDisplay(QWidget* parent = nullptr);
     void ShowDigits(int hundreds, int tens, int ones);
-    QSize sizeHint() const override { return { 78, 35 }; }
 
 protected:
-    void Compose(QPainter& painter) const override;
+    std::vector<int> Cells() const override;
 
 private:
-    CGlyphStrip m_strip;
     std::array<int, 3> m_digits { 0, 0, 0 };
 };
 
-class CTimeDisplay : public COffscreenWidget {
+class CTimeDisplay : public CGlyphDisplay {
     Q_OBJECT
 public:
     explicit CTimeDisplay(QWidget* parent = nullptr);
     // Three numbers 0..99: the players show minutes, seconds and hundredths.
     void ShowTime(int first, int second, int third);
-    QSize sizeHint() const override { return { 104, 20 }; }
 
 protected:
-    void Compose(QPainter& painter) const override;
+    std::vector<int> Cells() const override;
 
 private:
-    CGlyphStrip m_strip;
     std::array<int, 3> m_numbers { 0, 0, 0 };
 };
 

@@ -17,6 +17,20 @@ namespace {
 
 QColor ghostOf(const QColor& lit) { return QColor(lit.red() / 6, lit.green() / 6, lit.blue() / 6); }
 
+// The colon glyph lit and the blank glyph with the colon's ghost, whose dots sit at
+// the cells' centres at heights ys.
+void colonAndBlank(QPainter& p, qreal colonX, qreal blankX, std::initializer_list<qreal> ys, qreal radius,
+                   const QColor& on, const QColor& ghost)
+{
+    p.setPen(Qt::NoPen);
+    for (qreal y : ys) {
+        p.setBrush(on);
+        p.drawEllipse(QPointF(colonX, y), radius, radius);
+        p.setBrush(ghost);
+        p.drawEllipse(QPointF(blankX, y), radius, radius);
+    }
+}
+
 } // namespace
 
 QImage smallGlyphStrip()
@@ -50,18 +64,11 @@ QImage bigGlyphStrip()
     p.setRenderHint(QPainter::Antialiasing);
     const QColor on(0x1e, 0x12, 0x02);
     const QColor ghost(0, 0, 0, 26);
-    p.setTransform(QTransform().shear(-0.08, 0).translate(0, 0));
+    p.setTransform(QTransform().shear(-0.08, 0));
     for (int d = 0; d <= 9; ++d)
         paint::sevenSegment(p, QRectF(d * 26 + 6, 3, 17, 28), 4, paint::digitSegments(d), on, ghost, true);
     p.resetTransform();
-    p.setPen(Qt::NoPen);
-    const qreal colon = kGlyphColon * 26 + 13, blank = kBigGlyphBlank * 26 + 13;
-    for (qreal y : { 11.5, 22.5 }) {
-        p.setBrush(on);
-        p.drawEllipse(QPointF(colon, y), 2.6, 2.6);
-        p.setBrush(ghost);
-        p.drawEllipse(QPointF(blank, y), 2.6, 2.6);
-    }
+    colonAndBlank(p, kGlyphColon * 26 + 13, kBigGlyphBlank * 26 + 13, { 11.5, 22.5 }, 2.6, on, ghost);
     return img;
 }
 
@@ -76,14 +83,7 @@ QImage timeGlyphStrip()
     for (int d = 0; d <= 9; ++d)
         paint::sevenSegment(p, QRectF(d * 13 + 2.5, 1, 9, 15), 2.2, paint::digitSegments(d), on, ghost, true);
     p.resetTransform();
-    p.setPen(Qt::NoPen);
-    const qreal colon = kGlyphColon * 13 + 6.5, blank = kBigGlyphBlank * 13 + 6.5;
-    for (qreal y : { 5.5, 11.5 }) {
-        p.setBrush(on);
-        p.drawEllipse(QPointF(colon, y), 1.4, 1.4);
-        p.setBrush(ghost);
-        p.drawEllipse(QPointF(blank, y), 1.4, 1.4);
-    }
+    colonAndBlank(p, kGlyphColon * 13 + 6.5, kBigGlyphBlank * 13 + 6.5, { 5.5, 11.5 }, 1.4, on, ghost);
     return img;
 }
 
