@@ -1,0 +1,147 @@
+#pragma once
+// The main player: Play, Pause, Stop and Skip over the two decks, taking the next song
+// off the play list, the deck timers behind the time displays and the automatic mix
+// start, pitch, pan and position.  UI-free: the main window drives it from its bitmaps
+// and sliders and shows what it reports through MainPlayerView; the command-line
+// renderer drives the same code without any window.
+//
+// Thread: user-interface thread.  The decks' song ends arrive here through the clock's
+// post, as Stop(false).
+
+#include "app/player/MainPlayerView.h"
+#include "app/player/PlayQueue.h"
+#include "audio/EqualizerRecord.h"
+#include "audio/PlayerChannel.h"
+#include "mixing/MixController.h"
+#include "mixing/MixHost.h"
+#include "platform/Clock.h"
+
+#include <QString>
+
+#include <memory>
+
+struct AppSettings;
+class CSongArray;
+class CSoundOutput;
+class CrossfadeModel;
+class DspFilter;
+class MessageService;
+
+class MainPlayer final : public MixHost {
+public:
+    struct Deps {
+        Clock& clock;
+        MessageService& messages;
+        CSoundOutput& output;
+        const CSongArray& songs;
+        PlayQueue& queue;
+        AppSettings& settings;
+        CrossfadeModel& curves;
+        MainPlayerView& view;
+    };
+    explicit MainPlayer(const Deps& deps);
+    ~MainPlayer() override;
+    MainPlayer(const MainPlayer&) = delete;
+    MainPlayer& operator=(const MainPlayer&) = delete;
+
+    // The transport bitmaps, as a press and a release of the left button.
+    void PressPlay();
+    void PressPause();
+    void PressStop();
+    void ReleaseStop();
+    void PressSkip();
+    void ReleaseSkip();
+
+    void Play();
+    void Pause();
+    void Stop(bool byUser);
+    bool StartMix();
+    void LoadNextSong() override;
+
+    // Sliders.
+    void OnPitchSlider(int position);
+    void OnPanSlider(int position);
+    void OnPositionTracking();          // the thumb is being dragged: stop following
+    void OnPositionReleased(int ms);    // the thumb was let go: seek there
+    void OnMixLengthSlider(int position);
+
+    // The equalizer record sent to each deck as its song starts (and live to the
+    // current deck while m_bEqLive); the DSP module likewise.
+    void SetEqualizer(const EqualizerRecord& record);
+    void SetDspFilter(DspFilter* filter);
+
+    CPlayerChannel& DeckChannel(Deck deck) { return deck == Deck::A ? m_deckA : m_deckB; }
+    CPlayerChannel& CurrentChannel() { return DeckChannel(CurrentDeck()); }
+    Deck CurrentDeck() const { return m_bCurrentDeckA ? Deck::A : Deck::B; }
+    MixController& Mix() { return m_mix; }
+    bool IsMixing() const { return m_mix.IsMixing(); }
+    bool DeckTimerRunning(Deck deck) const { return (deck == Deck::A ? m_timerA : m_timerB) != 0; }
+    const QString& NowPlayingName() const { return m_strNowPlayingName; }
+    const QString& NowPlayingPath() const { return m_strNowPlayingPath; }
+
+    // State shared with the rest of the main window.
+    bool m_bCurrentDeckA = false;
+    bool m_bPlayerOn = false;
+    bool m_bPaused = false;
+    bool m_bPlayLit = false;
+    bool m_bPauseLit = false;
+    bool m_bFollowPosition = true;
+    bool m_bEqLive = false;
+    int m_nCurrentSongId = -1;
+
+    // MixHost
+    bool IsCurrentDeckA() const override { return m_bCurrentDeckA; }
+    bool PlayListEmpty() const override;
+    MixTempo TempoOfMixSongs() const override;
+    void RandomFill() override;
+    void SetDeckVolume(Deck deck, int volume) override;
+    void StopDeck(Deck deck) override;
+    int DeckSongRate(Deck deck) const override;
+    void SetDeckFrequency(Deck deck, int hz) override;
+    void StopDeckTimer(Deck deck) override;
+    void SetPauseLit(bool lit) override { m_bPauseLit = lit; }
+    void ShowStatus(const QString& text, const FaderColors& colors) override { m_view.ShowStatus(text, colors); }
+
+private:
+    struct TakenSong {
+        QString path;
+        std::uint32_t startPosition = 0; // ms, 0 when none
+        const CSongRecord* song = nullptr;
+    };
+    // Entry 0 of the play list resolved to a file; false when it has no text.
+    bool TakeFront(TakenSong& taken);
+    void StartLoadedDeck(Deck deck, const TakenSong& taken);
+    void RandomFillIfEmpty();
+    void ResetPitch();
+    void EmulateStopClick();
+    void OnDeckTimer(Deck deck);
+    void StartDeckTimer(Deck deck);
+    void KillDeckTimer(Deck deck);
+    void ShowStopped();
+    const CPlayerChannel& DeckChannel(Deck deck) const { return deck == Deck::A ? m_deckA : m_deckB; }
+
+    Clock& m_clock;
+    MessageService& m_messages;
+    CSoundOutput& m_output;
+    const CSongArray& m_songs;
+    PlayQueue& m_queue;
+    AppSettings& m_settings;
+    MainPlayerView& m_view;
+
+    CPlayerChannel m_deckA;
+    CPlayerChannel m_deckB;
+    MixController m_mix;
+
+    TimerId m_timerA = 0;
+    TimerId m_timerB = 0;
+    EqualizerRecord m_eqRecord {};
+    DspFilter* m_pDspModule = nullptr;
+    QString m_strDeckPath;
+    QString m_strNowPlayingName;
+    QString m_strNowPlayingPath;
+};
+
+// The status fader's three texts and colours (black, RGB(200, 200, 0), RGB(0, 220, 0)).
+inline const QString kStatusPlaying = QStringLiteral("Playing");
+inline const QString kStatusPaused = QStringLiteral("Paused");
+inline const QString kStatusStopped = QStringLiteral("Stopped");

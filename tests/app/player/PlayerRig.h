@@ -1,0 +1,127 @@
+#pragma once
+// A main player on a wav: card under virtual time, with a library of fixture songs, a
+// plain play queue and a view that records what it was told to show.
+
+#include "app/player/MainPlayer.h"
+#include "audio/AudioSystem.h"
+#include "audio/SoundDevice.h"
+#include "library/CSongArray.h"
+#include "mixing/CrossfadeModel.h"
+#include "platform/Messages.h"
+#include "platform/VirtualClock.h"
+#include "settings/AppSettings.h"
+#include "settings/RegistrySettings.h"
+#include "support/TestHome.h"
+#include "support/WavReader.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The queue as the main player sees it: entries in order; the random fill takes the
+// first library song that is not playing.
+class ListQueue final : public PlayQueue {
+public:
+    explicit ListQueue(const CSongArray& songs)
+        : m_songs(songs)
+    {
+    }
+    bool IsEmpty() const override { return entries.isEmpty() || entries.front().text.isEmpty(); }
+    QueueEntry Front() const override { return entries.isEmpty() ? QueueEntry {} : entries.front(); }
+    void RemoveFront() override
+    {
+        if (!entries.isEmpty())
+            entries.removeFirst();
+    }
+    void RandomFill(bool force, const QString& nowPlaying) override
+    {
+        ++randomFills;
+        if (!(force || fillOption) || !IsEmpty())
+            return;
+        for (const CSongRecord* song : m_songs) {
+            if (song->GetFileName() != nowPlaying) {
+                entries.prepend({ song->GetFileName(), song->GetSongId() });
+                return;
+            }
+        }
+    }
+    void append(const CSongRecord* song) { entries.append({ song->GetFileName(), song->GetSongId() }); }
+
+    QList<QueueEntry> entries;
+    bool fillOption = true;
+    int randomFills = 0;
+
+private:
+    const CSongArray& m_songs;
+};
+
+class RecordingView final : public MainPlayerView {
+public:
+    void ShowStatus(const QString& text, const FaderColors&) override { statuses << text; }
+    void ShowElapsed(int m, int s, int h) override { elapsed = { m, s, h }; }
+    void ShowRemaining(int m, int s, int h) override { remaining = { m, s, h }; }
+    void SetPositionRange(int maxMs) override { positionRange = maxMs; }
+    void SetPosition(int ms) override { position = ms; }
+    void SetPitchPosition(int p) override { pitchPosition = p; }
+    void ShowPitch(double v) override { pitch = v; }
+    void EnableDeckSliders(bool e) override { slidersEnabled = e; }
+    int PanPosition() const override { return pan; }
+    void ShowButton(TransportButton b, bool down) override { buttons[int(b)] = down; }
+    bool LibraryHasRows() const override { return libraryRows; }
+    void SongStarted(const CSongRecord*, const QString& path) override { started << path; }
+    void OpenConfiguration() override { ++configurationOpened; }
+
+    QStringList statuses;
+    std::array<int, 3> elapsed {}, remaining {};
+    int positionRange = 0, position = 0, pitchPosition = 2000, pan = 100;
+    double pitch = 0;
+    bool slidersEnabled = false, libraryRows = true;
+    std::array<bool, 6> buttons {};
+    QStringList started;
+    int configurationOpened = 0;
+};
+
+struct PlayerRig {
+    explicit PlayerRig(const QString& mainCard = QStringLiteral("null:1"))
+    {
+        output.CreateAll(mainCard, QStringLiteral("null:2"));
+        player = std::make_unique<MainPlayer>(MainPlayer::Deps { clock, messages, output, songs, queue, settings, curves, view });
+    }
+    ~PlayerRig() { player.reset(); }
+
+    // A library song made from a fixture copied into the home folder.
+    const CSongRecord* addSong(const QString& fixture, const QString& fileName, int bpm = 0)
+    {
+        const QString dir = home.dir() + QStringLiteral("/music/");
+        QDir().mkpath(dir);
+        QFile::copy(fixturePath(fixture), dir + fileName);
+        auto record = std::make_unique<CSongRecord>();
+        record->SetDirectory(dir);
+        record->SetFileName(fileName);
+        record->SetSongId(static_cast<std::int32_t>(songs.GetSize()));
+        record->SetBpm(bpm);
+        return songs.Add(std::move(record));
+    }
+    WavData mainOutput() const
+    {
+        WavData wav;
+        readWav(out.filePath(QStringLiteral("Null Output 1.wav")), wav);
+        return wav;
+    }
+
+    TestHome home;
+    VirtualClock clock;
+    ScriptedMessages messages;
+    QTemporaryDir out;
+    AudioSystem audio { QStringLiteral("wav:") + out.path(), clock, messages };
+    CSoundOutput output { audio };
+    CSongArray songs;
+    ListQueue queue { songs };
+    AppSettings settings;
+    SettingsStore store { home.paths().settingsFile() };
+    CrossfadeModel curves { store };
+    RecordingView view;
+    std::unique_ptr<MainPlayer> player;
+};
