@@ -24,7 +24,7 @@ void CSongArray::RemoveAll()
     m_byId.clear();
     m_byPath.clear();
     m_byFileName.clear();
-    m_bIdIndexValid = true;
+    m_bIdIndexValid = false;
     m_bNameIndexesValid = false;
 }
 

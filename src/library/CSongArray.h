@@ -6,7 +6,7 @@
 // always the first record in array order, but no look-up walks the array: the indexes
 // below map each key to its first position.  They are rebuilt after anything that can
 // move a record or change a key (a reorder, a change of identifier, directory or file
-// name) on the next look-up, and kept up to date by appends.
+// name) on the next look-up, and kept up to date by appends once built.
 //
 // User-interface thread only.
 
@@ -65,8 +65,8 @@ private:
     mutable QHash<std::int32_t, qsizetype> m_byId;
     mutable QHash<QString, qsizetype> m_byPath;
     mutable QHash<QString, qsizetype> m_byFileName;
-    mutable bool m_bIdIndexValid = true;
-    // The name indexes are built on the first path or name look-up: a scan of many
-    // thousands of songs does not pay for them.
+    // Built on the first look-up, so loading or scanning many thousands of songs does
+    // not pay for them.
+    mutable bool m_bIdIndexValid = false;
     mutable bool m_bNameIndexesValid = false;
 };

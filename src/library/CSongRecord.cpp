@@ -1,8 +1,7 @@
 #include "library/CSongRecord.h"
 
 #include "library/CSongArray.h"
-#include "library/SongText.h"
-#include "platform/BinaryIO.h"
+#include "library/SongArchive.h"
 
 CSongRecord::CSongRecord(const CSongRecord& other)
 {
@@ -61,14 +60,14 @@ void CSongRecord::SetFileName(const QString& fileName)
     keyChanged();
 }
 
-void CSongRecord::Serialize(BinaryWriter& out) const
+void CSongRecord::Serialize(SongArchiveWriter& out) const
 {
-    out.writeCountedString(tagTextBytes(m_strAlbum));
-    out.writeCountedString(tagTextBytes(m_strArtist));
-    out.writeCountedString(tagTextBytes(m_strReserved));
-    out.writeCountedString(pathBytes(m_strDirectory));
-    out.writeCountedString(tagTextBytes(m_strGenre));
-    out.writeCountedString(pathBytes(m_strFileName));
+    out.writeTagText(m_strAlbum, SongTextField::Album);
+    out.writeTagText(m_strArtist, SongTextField::Artist);
+    out.writeTagText(m_strReserved);
+    out.writePath(m_strDirectory, SongTextField::Directory);
+    out.writeTagText(m_strGenre, SongTextField::Genre);
+    out.writePath(m_strFileName);
     out.writeI32(m_nReserved3);
     out.writeI32(m_nBpm);
     out.writeI32(m_nReserved4);
@@ -77,18 +76,17 @@ void CSongRecord::Serialize(BinaryWriter& out) const
     out.writeI32(m_nReserved1);
     out.writeI32(m_nYear);
     out.writeI32(m_nSongId);
-    out.writeCountedString(tagTextBytes(m_strTitle));
+    out.writeTagText(m_strTitle);
 }
 
-bool CSongRecord::Serialize(BinaryReader& in)
+bool CSongRecord::Serialize(SongArchiveReader& in)
 {
-    QByteArray album, artist, reserved, directory, genre, fileName, title;
-    in.readCountedString(album);
-    in.readCountedString(artist);
-    in.readCountedString(reserved);
-    in.readCountedString(directory);
-    in.readCountedString(genre);
-    in.readCountedString(fileName);
+    in.readTagText(m_strAlbum, SongTextField::Album);
+    in.readTagText(m_strArtist, SongTextField::Artist);
+    in.readTagText(m_strReserved);
+    in.readPath(m_strDirectory, SongTextField::Directory);
+    in.readTagText(m_strGenre, SongTextField::Genre);
+    in.readPath(m_strFileName);
     in.readI32(m_nReserved3);
     in.readI32(m_nBpm);
     in.readI32(m_nReserved4);
@@ -97,16 +95,7 @@ bool CSongRecord::Serialize(BinaryReader& in)
     in.readI32(m_nReserved1);
     in.readI32(m_nYear);
     in.readI32(m_nSongId);
-    in.readCountedString(title);
-    if (!in.ok())
-        return false;
-    m_strAlbum = tagTextFromBytes(album);
-    m_strArtist = tagTextFromBytes(artist);
-    m_strReserved = tagTextFromBytes(reserved);
-    m_strDirectory = pathFromBytes(directory);
-    m_strGenre = tagTextFromBytes(genre);
-    m_strFileName = pathFromBytes(fileName);
-    m_strTitle = tagTextFromBytes(title);
+    in.readTagText(m_strTitle);
     keyChanged();
-    return true;
+    return in.ok();
 }

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-class BinaryReader;
-class BinaryWriter;
+class SongArchiveReader;
+class SongArchiveWriter;
 class CSongArray;
 
 class CSongRecord {
@@ -26,9 +26,9 @@ public:
     virtual ~CSongRecord() = default;
 
     // The database layout of one record (a field order of its own, not the order below).
-    void Serialize(BinaryWriter& out) const;
+    void Serialize(SongArchiveWriter& out) const;
     // False when the bytes end early; the record is then partly filled.
-    bool Serialize(BinaryReader& in);
+    bool Serialize(SongArchiveReader& in);
 
     QString GetTitle() const { return m_strTitle; }
     void SetTitle(const QString& title) { m_strTitle = title; }

@@ -1,8 +1,8 @@
 #include "library/SongDatabase.h"
 
 #include "library/CSongArray.h"
+#include "library/SongArchive.h"
 #include "library/SongText.h"
-#include "platform/BinaryIO.h"
 
 namespace {
 
@@ -11,21 +11,28 @@ constexpr qsizetype kMinRecordBytes = 6 + 8 * 4 + 1;
 
 } // namespace
 
+bool writeSongDatabase(const CSongArray& songs, const std::function<bool(QByteArrayView)>& sink)
+{
+    SongArchiveWriter out(sink);
+    out.writeI32(static_cast<std::int32_t>(songs.GetSize()));
+    for (const CSongRecord* song : songs)
+        song->Serialize(out);
+    return out.finish();
+}
+
 QByteArray encodeSongDatabase(const CSongArray& songs)
 {
     QByteArray bytes;
-    // Typical records are well under 128 bytes; one growth at most.
-    bytes.reserve(4 + songs.GetSize() * 128);
-    BinaryWriter out(bytes);
-    out.writeU32(static_cast<std::uint32_t>(songs.GetSize()));
-    for (const CSongRecord* song : songs)
-        song->Serialize(out);
+    writeSongDatabase(songs, [&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
     return bytes;
 }
 
 bool decodeSongDatabase(QByteArrayView bytes, std::vector<std::unique_ptr<CSongRecord>>& out)
 {
-    BinaryReader in(bytes);
+    SongArchiveReader in(bytes);
     std::uint32_t count = 0;
     if (!in.readU32(count))
         return false;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,8 @@ inline const QString& directoryStatusFileName()
 }
 
 QByteArray encodeSongDatabase(const CSongArray& songs);
+// The same bytes handed to sink in pieces; false when the sink refused one.
+bool writeSongDatabase(const CSongArray& songs, const std::function<bool(QByteArrayView)>& sink);
 // False when the bytes are not a whole database: cut short, a count larger than the
 // bytes can hold, or bytes left over after the last record.  out is filled only on
 // success.

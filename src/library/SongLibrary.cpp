@@ -54,8 +54,14 @@ bool SongLibrary::LoadDatabase()
 bool SongLibrary::SaveDatabase()
 {
     QString error;
-    if (m_paths.ensureDirs() && writeFileAtomically(DatabasePath(), encodeSongDatabase(m_arrSongs), &error))
-        return true;
+    if (m_paths.ensureDirs()) {
+        // Streamed: a large library is never held twice in memory.
+        AtomicFileWriter file(DatabasePath());
+        // A piece the file refused is reported by commit().
+        writeSongDatabase(m_arrSongs, [&file](QByteArrayView piece) { return file.write(piece); });
+        if (file.commit(&error))
+            return true;
+    }
     m_messages.show({ QStringLiteral("The song database could not be saved (%1). The previous one was kept.")
                           .arg(error.isEmpty() ? DatabasePath() : error),
                       appTitle(), MsgIcon::Error });

@@ -34,50 +34,83 @@ bool writeAll(int fd, const char* data, qsizetype size)
 
 } // namespace
 
-bool writeFileAtomically(const QString& path, QByteArrayView data, QString* error)
+AtomicFileWriter::AtomicFileWriter(const QString& path)
+    : m_path(path)
 {
     const QFileInfo info(path);
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray tmpl = target + ".tmp-XXXXXX";
+    m_dir = QFile::encodeName(info.absolutePath());
+    m_target = QFile::encodeName(info.absoluteFilePath());
+    m_tmp = m_target + ".tmp-XXXXXX";
 
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        if (error)
-            *error = errnoText("cannot create a temporary file beside", path);
-        return false;
+    m_fd = ::mkstemp(m_tmp.data());
+    if (m_fd < 0) {
+        m_error = errnoText("cannot create a temporary file beside", path);
+        return;
     }
     // mkstemp makes the file 0600; data files are ordinary user files.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    (void)::fchmod(fd, 0666 & ~mask);
+    (void)::fchmod(m_fd, 0666 & ~mask);
+}
 
-    bool ok = writeAll(fd, data.data(), data.size());
-    if (ok)
-        ok = ::fsync(fd) == 0;
-    if (!ok && error)
-        *error = errnoText("cannot write", path);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        if (error)
-            *error = errnoText("cannot write", path);
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(m_tmp.constData());
     }
-    if (ok && ::rename(tmpl.constData(), target.constData()) != 0) {
+}
+
+bool AtomicFileWriter::write(QByteArrayView data)
+{
+    if (m_fd < 0 || !m_error.isEmpty())
+        return false;
+    if (!writeAll(m_fd, data.data(), data.size())) {
+        m_error = errnoText("cannot write", m_path);
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit(QString* error)
+{
+    bool ok = m_fd >= 0 && m_error.isEmpty();
+    if (ok && ::fsync(m_fd) != 0) {
         ok = false;
-        if (error)
-            *error = errnoText("cannot replace", path);
+        m_error = errnoText("cannot write", m_path);
+    }
+    if (m_fd >= 0) {
+        if (::close(m_fd) != 0 && ok) {
+            ok = false;
+            m_error = errnoText("cannot write", m_path);
+        }
+        m_fd = -1;
+        if (ok && ::rename(m_tmp.constData(), m_target.constData()) != 0) {
+            ok = false;
+            m_error = errnoText("cannot replace", m_path);
+        }
+        if (!ok)
+            ::unlink(m_tmp.constData());
     }
     if (!ok) {
-        ::unlink(tmpl.constData());
+        if (error)
+            *error = m_error;
         return false;
     }
     // Make the rename itself durable.
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    const int dfd = ::open(m_dir.constData(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         (void)::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+bool writeFileAtomically(const QString& path, QByteArrayView data, QString* error)
+{
+    AtomicFileWriter writer(path);
+    writer.write(data);
+    return writer.commit(error);
 }
 
 QString setAsideDamaged(const QString& path)

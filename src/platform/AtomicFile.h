@@ -13,6 +13,31 @@
 
 bool writeFileAtomically(const QString& path, QByteArrayView data, QString* error = nullptr);
 
+// The same for content made piece by piece (a large file need not be held in memory):
+// the pieces go to the temporary file, and commit() replaces the target.  A writer
+// destroyed without a successful commit() removes its temporary file and leaves the
+// target as it was.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once anything has failed (later writes do nothing).
+    bool write(QByteArrayView data);
+    // Flush, fsync, rename over the target, fsync the folder.
+    bool commit(QString* error = nullptr);
+
+private:
+    QString m_path;
+    QByteArray m_dir;
+    QByteArray m_target;
+    QByteArray m_tmp;
+    int m_fd = -1;
+    QString m_error;
+};
+
 // Returns the new name, or an empty string when the file could not be moved.
 QString setAsideDamaged(const QString& path);
 

@@ -58,6 +58,15 @@ bool BinaryReader::readBytes(qsizetype n, QByteArray& out)
 
 bool BinaryReader::readCountedString(QByteArray& out)
 {
+    QByteArrayView view;
+    if (!readCountedStringView(view))
+        return false;
+    out = view.toByteArray();
+    return true;
+}
+
+bool BinaryReader::readCountedStringView(QByteArrayView& out)
+{
     const qsizetype start = m_pos;
     std::uint8_t b = 0;
     if (!readU8(b))
@@ -73,13 +82,12 @@ bool BinaryReader::readCountedString(QByteArray& out)
     }
     // need() checks the length against what is left, so a damaged length cannot make us
     // allocate gigabytes.
-    QByteArray text;
-    if (!readBytes(static_cast<qsizetype>(length), text)) {
+    if (!need(static_cast<qsizetype>(length))) {
         m_pos = start;
-        m_ok = false;
         return false;
     }
-    out = std::move(text);
+    out = m_data.sliced(m_pos, static_cast<qsizetype>(length));
+    m_pos += static_cast<qsizetype>(length);
     return true;
 }
 

@@ -29,6 +29,8 @@ public:
     bool readBytes(qsizetype n, QByteArray& out);
     // out gets the string's bytes (no conversion).
     bool readCountedString(QByteArray& out);
+    // The same without a copy: out views the input bytes (valid while they live).
+    bool readCountedStringView(QByteArrayView& out);
 
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_pos >= m_data.size(); }

@@ -71,7 +71,8 @@ TEST(SongDatabaseBytes, LongStringsUseTheWideLengthForms)
     };
     for (const Case& c : { Case { 254, QByteArray::fromHex("fe") }, Case { 255, QByteArray::fromHex("ffff00") },
                            Case { 65533, QByteArray::fromHex("fffdff") },
-                           Case { 65534, QByteArray::fromHex("ffffff" "feff0000") } }) {
+                           Case { 65534, QByteArray::fromHex("ffffff" "feff0000") },
+                           Case { 2000000, QByteArray::fromHex("ffffff" "80841e00") } }) {
         CSongArray songs;
         auto s = song(0, QStringLiteral("/"), QStringLiteral("a.mp3"));
         s->SetAlbum(QString(c.length, QLatin1Char('x')));

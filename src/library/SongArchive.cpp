@@ -1,0 +1,191 @@
+#include "library/SongArchive.h"
+
+#include "library/SongText.h"
+
+#include <cstring>
+
+SongArchiveWriter::SongArchiveWriter(Sink sink)
+    : m_sink(std::move(sink))
+    , m_piece(kPieceBytes, Qt::Uninitialized)
+    , m_data(m_piece.data())
+{
+}
+
+void SongArchiveWriter::flush()
+{
+    if (m_used > 0 && m_bOk)
+        m_bOk = m_sink(QByteArrayView(m_data, m_used));
+    m_used = 0;
+}
+
+bool SongArchiveWriter::finish()
+{
+    flush();
+    return m_bOk;
+}
+
+char* SongArchiveWriter::room(qsizetype n)
+{
+    if (m_used + n > m_piece.size()) {
+        flush();
+        if (n > m_piece.size()) {
+            m_piece.resize(n); // one text longer than a piece
+            m_data = m_piece.data();
+        }
+    }
+    char* at = m_data + m_used;
+    m_used += n;
+    return at;
+}
+
+void SongArchiveWriter::writeI32(std::int32_t v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    char* p = room(4);
+    p[0] = char(u & 0xff);
+    p[1] = char((u >> 8) & 0xff);
+    p[2] = char((u >> 16) & 0xff);
+    p[3] = char(u >> 24);
+}
+
+namespace {
+
+bool hasSurrogate(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// Copies text as bytes when it is all ASCII (the usual path); false otherwise.
+bool copyAscii(char* out, QStringView text)
+{
+    char16_t any = 0;
+    for (QChar c : text) {
+        any |= c.unicode();
+        *out++ = char(c.unicode());
+    }
+    return any < 0x80;
+}
+
+// Latin-1: one byte per UTF-16 unit, "?" for what Latin-1 lacks (as QString::toLatin1).
+void copyLatin1(char* out, QStringView text)
+{
+    for (QChar c : text)
+        *out++ = c.unicode() < 0x100 ? char(c.unicode()) : '?';
+}
+
+} // namespace
+
+void SongArchiveWriter::encodeInto(QByteArray& out, const QString& text, bool path)
+{
+    if (!path) {
+        out.resize(text.size());
+        copyLatin1(out.data(), text);
+    } else if (hasSurrogate(text)) {
+        out = pathBytes(text);
+    } else {
+        out.resize(m_utf8.requiredSpace(text.size()));
+        char* end = m_utf8.appendToBuffer(out.data(), text);
+        out.resize(end - out.data());
+    }
+}
+
+QByteArrayView SongArchiveWriter::cached(const QString& text, SongTextField field, bool path)
+{
+    Last& last = m_last[int(field)];
+    // Records that share one QString (a loaded or scanned library) compare at once.
+    const bool same = last.set && last.text.size() == text.size()
+        && (last.text.constData() == text.constData() || last.text == text);
+    if (!same) {
+        last.text = text;
+        encodeInto(last.bytes, text, path);
+        last.set = true;
+    }
+    return last.bytes;
+}
+
+// Short texts go right into the output behind a one-byte length.
+void SongArchiveWriter::writeDirect(const QString& text, bool path)
+{
+    const qsizetype n = text.size();
+    if (n < 0xFF) {
+        char* p = room(1 + n);
+        p[0] = char(n);
+        if (!path) {
+            copyLatin1(p + 1, text);
+            return;
+        }
+        if (copyAscii(p + 1, text))
+            return;
+        m_used -= 1 + n; // not ASCII: take it back and encode it in full
+    }
+    encodeInto(m_scratch, text, path);
+    writeCounted(m_scratch);
+}
+
+// The counted-string layout of BinaryIO.h: a 1, 3 or 7-byte length, then the bytes.
+void SongArchiveWriter::writeCounted(QByteArrayView bytes)
+{
+    const auto n = static_cast<std::uint64_t>(bytes.size());
+    if (n < 0xFF) {
+        *room(1) = char(n);
+    } else if (n < 0xFFFE) {
+        char* p = room(3);
+        p[0] = char(0xFF);
+        p[1] = char(n & 0xff);
+        p[2] = char(n >> 8);
+    } else {
+        char* p = room(3);
+        p[0] = p[1] = p[2] = char(0xFF);
+        writeI32(static_cast<std::int32_t>(n));
+    }
+    if (!bytes.isEmpty())
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+}
+
+void SongArchiveWriter::writeTagText(const QString& text, SongTextField field)
+{
+    if (field == SongTextField::Other)
+        writeDirect(text, false);
+    else
+        writeCounted(cached(text, field, false));
+}
+
+void SongArchiveWriter::writePath(const QString& path, SongTextField field)
+{
+    if (field == SongTextField::Other)
+        writeDirect(path, true);
+    else
+        writeCounted(cached(path, field, true));
+}
+
+void SongArchiveReader::read(QString& out, SongTextField field, bool path)
+{
+    QByteArrayView bytes;
+    if (!m_in.readCountedStringView(bytes))
+        return;
+    Last* last = field == SongTextField::Other ? nullptr : &m_last[int(field)];
+    if (last && last->set && last->bytes == bytes) {
+        out = last->text;
+        return;
+    }
+    out = path ? pathFromBytes(bytes) : tagTextFromBytes(bytes);
+    if (last) {
+        last->bytes = bytes;
+        last->text = out;
+        last->set = true;
+    }
+}
+
+void SongArchiveReader::readTagText(QString& out, SongTextField field)
+{
+    read(out, field, false);
+}
+
+void SongArchiveReader::readPath(QString& out, SongTextField field)
+{
+    read(out, field, true);
+}

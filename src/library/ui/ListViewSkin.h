@@ -1,0 +1,11 @@
+#pragma once
+// The look of the song lists (library, play list): dark rows in two alternating shades,
+// a larger font that reads at arm's length in a dark venue, and the amber selection,
+// which stays lit when the list loses the focus.
+
+class QTableView;
+
+// Applies the look; showGrid draws the cell lines.
+void applyListSkin(QTableView& view, bool showGrid);
+// Puts the columns' widths on the header, left-aligned texts.
+void setColumnWidths(QTableView& view, int columnCount, int (*widthOf)(int column));
