@@ -1,0 +1,32 @@
+#pragma once
+// One entry of the play list (the queue the main player plays from the top).
+//
+// The text is either a library song's file name (the tag is then its song identifier)
+// or the full path of a file that is not a library song.  The two are told apart by the
+// text: one that contains "/" is a full path.  Columns 1 to 3 hold the texts the list
+// shows; a full-path entry loaded from a file has only its length, a file dropped from
+// a file manager has none.
+
+#include <QString>
+
+#include <cstdint>
+
+// Tags of full-path entries; nobody reads them, they only tell where an entry came from.
+constexpr std::int32_t kTagLoadedPath = -1;
+constexpr std::int32_t kTagDroppedFile = -100;
+
+struct PlayListEntry {
+    QString text;                      // column 0, "Play"
+    std::int32_t tag = kTagLoadedPath; // song identifier of a library song
+    QString length;                    // column 1, "Len": "%02d:%02d"
+    QString bpm;                       // column 2, "BPM": "%d"
+    QString artist;                    // column 3, "Artist"
+
+    bool operator==(const PlayListEntry&) const = default;
+};
+
+// The full-path rule of entry texts.
+inline bool isFullPathText(const QString& text)
+{
+    return text.contains(QLatin1Char('/'));
+}

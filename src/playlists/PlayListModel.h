@@ -1,0 +1,81 @@
+#pragma once
+// The play list (view 1010) without its widget: the queue of entries the main player
+// plays from the top, as a table model with the columns "Play", "Len", "BPM", "Artist".
+//
+// The front entry (row 0) is always the next song: the transport reads it
+// (FrontEntry, ResolvePlayListEntry) and deletes it (DeleteFront) once the song is
+// loaded into a deck.  Songs come in from the library (InsertSong), from play list
+// files, from files dropped from a file manager and from the random fill.
+//
+// User-interface thread only.  Inserting a library song analyses its file for the
+// length (a header walk, no decoding).
+
+#include "playlists/PlayListEntry.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <vector>
+
+class CSongRecord;
+
+class PlayListModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column : int { kPlayColumn = 0, kLenColumn = 1, kBpmColumn = 2, kArtistColumn = 3, kColumnCount = 4 };
+
+    explicit PlayListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The header texts and their widths in pixels (200, 80, 80, 80).
+    static QString ColumnHeader(int column);
+    static int ColumnWidth(int column);
+
+    int GetCount() const { return int(m_entries.size()); }
+    bool IsEmpty() const { return m_entries.empty(); }
+    const PlayListEntry& GetAt(int row) const { return m_entries[size_t(row)]; }
+    const std::vector<PlayListEntry>& Entries() const { return m_entries; }
+
+    // The next song: entry 0, or nullptr when the list is empty.
+    const PlayListEntry* FrontEntry() const;
+    // Deletes entry 0 (nothing when empty).
+    void DeleteFront();
+
+    // Inserts a library song at row (clamped to 0..GetCount()): text (the song's file
+    // name unless another text is given), the song identifier as tag, the length from
+    // analysing the file (empty when it cannot be analysed), BPM and artist.
+    void InsertSong(int row, const CSongRecord& song);
+    void InsertSong(int row, const CSongRecord& song, const QString& text);
+    // Inserts a prepared entry at row (clamped).
+    void InsertEntry(int row, PlayListEntry entry);
+    // Appends entries in one step (a loaded file).
+    void AppendEntries(std::vector<PlayListEntry> entries);
+
+    void RemoveAt(int row); // nothing outside the list
+    void RemoveAll();
+
+    // Moves the entry at from so that it stands just before the entry now at row to
+    // (to == GetCount(): last).  Returns the row it ends at; dropping an entry onto
+    // itself changes nothing.
+    int MoveEntry(int from, int to);
+
+    // Files dropped from a file manager, in the order given: each MP3 file (its name
+    // ends with ".mp3", any case) is appended as a full-path entry with no other column;
+    // other files are ignored.  Neither the library nor the files are looked at.
+    // Returns the number of entries added.
+    int AppendDroppedFiles(const QStringList& paths);
+
+private:
+    std::vector<PlayListEntry> m_entries;
+};
+
+// The entry InsertSong makes for a library song.
+PlayListEntry libraryEntry(const CSongRecord& song, const QString& text);
+// The length column's text for the file at path; empty when it cannot be analysed.
+QString lengthTextOf(const QString& path);
+// The file-manager drop rule for one path.
+bool isDroppableSongFile(const QString& path);
