@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev
   portaudio19-dev libmpg123-dev libsamplerate0-dev libasound2-dev ladspa-sdk
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  lame xvfb xauth fonts-dejavu-core
+  lame xvfb xauth fonts-dejavu-core dbus-daemon
 )
 
 missing=()

@@ -298,6 +298,7 @@ void MainPlayer::StartLoadedDeck(Deck deck, const TakenSong& taken)
     m_view.SongStarted(taken.song, taken.path);
     m_queue.RemoveFront();
     m_strNowPlayingPath = taken.path;
+    ++m_nSongsStarted;
     m_strNowPlayingName = taken.song ? taken.song->GetFileName() : taken.path.section(QLatin1Char('/'), -1);
 }
 

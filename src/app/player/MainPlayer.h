@@ -78,6 +78,8 @@ public:
     bool DeckTimerRunning(Deck deck) const { return (deck == Deck::A ? m_timerA : m_timerB) != 0; }
     const QString& NowPlayingName() const { return m_strNowPlayingName; }
     const QString& NowPlayingPath() const { return m_strNowPlayingPath; }
+    // How many songs have started on the decks: a new number is a new track.
+    int SongsStarted() const { return m_nSongsStarted; }
 
     // State shared with the rest of the main window.
     bool m_bCurrentDeckA = false;
@@ -139,6 +141,7 @@ private:
     QString m_strDeckPath;
     QString m_strNowPlayingName;
     QString m_strNowPlayingPath;
+    int m_nSongsStarted = 0;
 };
 
 // The status fader's three texts and colours (black, RGB(200, 200, 0), RGB(0, 220, 0)).
