@@ -1,14 +1,17 @@
 #pragma once
-// A main player on a wav: card under virtual time, with a library of fixture songs, a
-// plain play queue and a view that records what it was told to show.
+// A main player on a wav: card under virtual time, with a library of fixture songs, the
+// play list model as its queue and a view that records what it was told to show.
 
 #include "app/player/MainPlayer.h"
+#include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
 #include "audio/SoundDevice.h"
 #include "library/CSongArray.h"
 #include "mixing/CrossfadeModel.h"
 #include "platform/Messages.h"
 #include "platform/VirtualClock.h"
+#include "playlists/PlayListModel.h"
+#include "playlists/RandomFill.h"
 #include "settings/AppSettings.h"
 #include "settings/RegistrySettings.h"
 #include "support/TestHome.h"
@@ -19,43 +22,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-// The queue as the main player sees it: entries in order; the random fill takes the
-// first library song that is not playing.
-class ListQueue final : public PlayQueue {
-public:
-    explicit ListQueue(const CSongArray& songs)
-        : m_songs(songs)
-    {
-    }
-    bool IsEmpty() const override { return entries.isEmpty() || entries.front().text.isEmpty(); }
-    QueueEntry Front() const override { return entries.isEmpty() ? QueueEntry {} : entries.front(); }
-    void RemoveFront() override
-    {
-        if (!entries.isEmpty())
-            entries.removeFirst();
-    }
-    void RandomFill(bool force, const QString& nowPlaying) override
-    {
-        ++randomFills;
-        if (!(force || fillOption) || !IsEmpty())
-            return;
-        for (const CSongRecord* song : m_songs) {
-            if (song->GetFileName() != nowPlaying) {
-                entries.prepend({ song->GetFileName(), song->GetSongId() });
-                return;
-            }
-        }
-    }
-    void append(const CSongRecord* song) { entries.append({ song->GetFileName(), song->GetSongId() }); }
-
-    QList<QueueEntry> entries;
-    bool fillOption = true;
-    int randomFills = 0;
-
-private:
-    const CSongArray& m_songs;
-};
 
 class RecordingView final : public MainPlayerView {
 public:
@@ -104,6 +70,7 @@ struct PlayerRig {
         record->SetBpm(bpm);
         return songs.Add(std::move(record));
     }
+    void append(const CSongRecord* song) { list.InsertSong(list.GetCount(), *song); }
     WavData mainOutput() const
     {
         WavData wav;
@@ -118,8 +85,10 @@ struct PlayerRig {
     AudioSystem audio { QStringLiteral("wav:") + out.path(), clock, messages };
     CSoundOutput output { audio };
     CSongArray songs;
-    ListQueue queue { songs };
+    PlayListModel list;
     AppSettings settings;
+    CRuntimeRandom random;
+    PlayListQueue queue { list, [this] { return std::span<CSongRecord* const>(songs.begin(), songs.end()); }, settings, random };
     SettingsStore store { home.paths().settingsFile() };
     CrossfadeModel curves { store };
     RecordingView view;

@@ -37,14 +37,14 @@ TEST(MainPlayer, PlayStartsTheFrontSongOnDeckAAndTakesItOffTheList)
 {
     PlayerRig rig;
     const CSongRecord* first = rig.addSong("tone440_stereo_44k", "first.mp3");
-    rig.queue.append(first);
-    rig.queue.append(rig.addSong("tone440_stereo_48k", "second.mp3"));
+    rig.append(first);
+    rig.append(rig.addSong("tone440_stereo_48k", "second.mp3"));
 
     rig.player->PressPlay();
     EXPECT_TRUE(rig.player->m_bCurrentDeckA);
     EXPECT_TRUE(rig.player->m_bPlayerOn);
     EXPECT_TRUE(rig.player->DeckChannel(Deck::A).IsLoaded());
-    EXPECT_EQ(rig.queue.entries.size(), 1);
+    EXPECT_EQ(rig.list.GetCount(), 1);
     EXPECT_EQ(rig.view.started, QStringList { first->GetFullPath() });
     EXPECT_EQ(rig.view.statuses.last(), "Playing");
     EXPECT_TRUE(rig.view.slidersEnabled);
@@ -52,7 +52,7 @@ TEST(MainPlayer, PlayStartsTheFrontSongOnDeckAAndTakesItOffTheList)
     // A second press does nothing more.
     rig.player->PressPlay();
     EXPECT_TRUE(rig.player->m_bCurrentDeckA);
-    EXPECT_EQ(rig.queue.entries.size(), 1);
+    EXPECT_EQ(rig.list.GetCount(), 1);
 
     rig.clock.advance(1000);
     const WavData wav = rig.mainOutput();
@@ -77,7 +77,7 @@ TEST(MainPlayer, PlayWithAnEmptyListFillsItAndStartsDeckA)
 TEST(MainPlayer, PauseThenPlayResumesAtTheSamePlace)
 {
     PlayerRig rig;
-    rig.queue.append(rig.addSong("ramp_60s_stereo_44k", "long.mp3"));
+    rig.append(rig.addSong("ramp_60s_stereo_44k", "long.mp3"));
     rig.player->PressPlay();
     rig.clock.advance(1000);
     rig.player->PressPause();
@@ -97,10 +97,10 @@ TEST(MainPlayer, PauseThenPlayResumesAtTheSamePlace)
 TEST(MainPlayer, PauseStopPlayTakesTheNextSong)
 {
     PlayerRig rig;
-    rig.queue.fillOption = false;
-    rig.queue.append(rig.addSong("ramp_60s_stereo_44k", "a.mp3"));
+    rig.settings.RandomListFill = false;
+    rig.append(rig.addSong("ramp_60s_stereo_44k", "a.mp3"));
     const CSongRecord* second = rig.addSong("tone440_stereo_44k", "b.mp3");
-    rig.queue.append(second);
+    rig.append(second);
     rig.player->PressPlay();
     rig.clock.advance(300);
     rig.player->PressPause();
@@ -112,20 +112,22 @@ TEST(MainPlayer, PauseStopPlayTakesTheNextSong)
     rig.player->PressPlay();
     EXPECT_FALSE(rig.player->m_bCurrentDeckA);
     EXPECT_EQ(rig.view.started.last(), second->GetFullPath());
-    EXPECT_TRUE(rig.queue.entries.isEmpty());
+    EXPECT_TRUE(rig.list.IsEmpty());
 }
 
 TEST(MainPlayer, AMissingFileIsReportedAndTakenOffTheList)
 {
     PlayerRig rig;
-    rig.queue.fillOption = false;
-    rig.queue.entries.append({ "/nowhere/gone.mp3", -1 });
+    rig.settings.RandomListFill = false;
+    PlayListEntry missing;
+    missing.text = "/nowhere/gone.mp3";
+    rig.list.InsertEntry(0, missing);
     rig.player->PressPlay();
     ASSERT_EQ(rig.messages.shown.size(), 1);
     EXPECT_EQ(rig.messages.shown[0].text,
               "/nowhere/gone.mp3 could not be found.This is probably\nthe result of mp3's being renamed, moved, or "
               "removed. Please click\n the refresh button to make sure your mp3 database is up to date.");
-    EXPECT_TRUE(rig.queue.entries.isEmpty());
+    EXPECT_TRUE(rig.list.IsEmpty());
     EXPECT_FALSE(rig.player->m_bPlayLit); // the emulated Stop click
     EXPECT_FALSE(rig.player->m_bCurrentDeckA);
 }
@@ -135,20 +137,20 @@ TEST(MainPlayer, NoMainCardAsksToAssignOne)
     PlayerRig rig(QStringLiteral("no such card"));
     rig.messages.shown.clear();
     rig.messages.answers.enqueue(MsgAnswer::Yes);
-    rig.queue.append(rig.addSong("tone440_stereo_44k", "a.mp3"));
+    rig.append(rig.addSong("tone440_stereo_44k", "a.mp3"));
     rig.player->PressPlay();
     ASSERT_FALSE(rig.messages.shown.isEmpty());
     EXPECT_EQ(rig.messages.shown.last().caption, "Error");
     EXPECT_TRUE(rig.messages.shown.last().text.startsWith("There is no soundcard assigned to the main device"));
     EXPECT_EQ(rig.view.configurationOpened, 1);
     EXPECT_FALSE(rig.player->m_bPlayerOn);
-    EXPECT_EQ(rig.queue.entries.size(), 1);
+    EXPECT_EQ(rig.list.GetCount(), 1);
 }
 
 TEST(MainPlayer, PitchSliderSetsTheCurrentDecksRate)
 {
     PlayerRig rig;
-    rig.queue.append(rig.addSong("tone440_stereo_44k", "a.mp3"));
+    rig.append(rig.addSong("tone440_stereo_44k", "a.mp3"));
     rig.player->PressPlay();
     rig.player->OnPitchSlider(1000);
     EXPECT_EQ(rig.player->DeckChannel(Deck::A).Buffer()->Frequency(), 48510u);
@@ -158,8 +160,8 @@ TEST(MainPlayer, PitchSliderSetsTheCurrentDecksRate)
 TEST(MainPlayer, TheSongEndStopsThePlayerAndLatchesPause)
 {
     PlayerRig rig;
-    rig.queue.fillOption = false;
-    rig.queue.append(rig.addSong("tone440_stereo_44k", "a.mp3"));
+    rig.settings.RandomListFill = false;
+    rig.append(rig.addSong("tone440_stereo_44k", "a.mp3"));
     rig.settings.AutoMix = false;
     rig.player->PressPlay();
     ASSERT_TRUE(rig.clock.advanceUntil([&] { return !rig.player->m_bPlayerOn; }, 5000, 20));
@@ -173,9 +175,9 @@ TEST(MainPlayer, TheSongEndStopsThePlayerAndLatchesPause)
 TEST(MainPlayer, TheMixStartsWhenSixSecondsRemainAndHandsOverToTheOtherDeck)
 {
     PlayerRig rig;
-    rig.queue.append(rig.addSong("tone_60s_stereo_44k_vbr", "a.mp3"));
+    rig.append(rig.addSong("tone_60s_stereo_44k_vbr", "a.mp3"));
     const CSongRecord* next = rig.addSong("ramp_60s_stereo_44k", "b.mp3");
-    rig.queue.append(next);
+    rig.append(next);
     rig.player->PressPlay();
     rig.player->OnPositionTracking();
     rig.player->OnPositionReleased(50000);

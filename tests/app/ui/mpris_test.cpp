@@ -37,8 +37,8 @@ private slots:
     {
         PlayerRig rig;
         const CSongRecord* first = rig.addSong("ramp_60s_stereo_44k", "first.mp3");
-        rig.queue.append(first);
-        rig.queue.append(rig.addSong("tone_60s_stereo_44k_vbr", "second.mp3"));
+        rig.append(first);
+        rig.append(rig.addSong("tone_60s_stereo_44k_vbr", "second.mp3"));
         MprisService service(*rig.player, rig.songs, rig.clock);
         QVERIFY(service.start(QStringLiteral("player")));
 
