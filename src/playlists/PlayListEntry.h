@@ -16,11 +16,11 @@ constexpr std::int32_t kTagLoadedPath = -1;
 constexpr std::int32_t kTagDroppedFile = -100;
 
 struct PlayListEntry {
-    QString text;                      // column 0, "Play"
+    QString text {};                   // column 0, "Play"
     std::int32_t tag = kTagLoadedPath; // song identifier of a library song
-    QString length;                    // column 1, "Len": "%02d:%02d"
-    QString bpm;                       // column 2, "BPM": "%d"
-    QString artist;                    // column 3, "Artist"
+    QString length {};                 // column 1, "Len": "%02d:%02d"
+    QString bpm {};                    // column 2, "BPM": "%d"
+    QString artist {};                 // column 3, "Artist"
 
     bool operator==(const PlayListEntry&) const = default;
 };

@@ -1,0 +1,148 @@
+// The play list view 1010 on the offscreen platform: files dropped from a file manager,
+// the right-click menu and its commands, the drop highlight of a drag.
+
+#include "library/CSongArray.h"
+#include "platform/FileDialogs.h"
+#include "platform/Messages.h"
+#include "playlists/PlayListCommands.h"
+#include "playlists/PlayListModel.h"
+#include "playlists/ui/CMyListCtrl2.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Rig {
+    CSongArray songs;
+    PlayListModel list;
+    ScriptedMessages messages;
+    ScriptedFileDialogs dialogs;
+    PlayListCommands commands { list, songs, messages, dialogs };
+    CMyListCtrl2 view { list, commands };
+
+    Rig()
+    {
+        view.resize(500, 300);
+        view.show();
+    }
+    void add(const char* path) { list.InsertEntry(list.GetCount(), { QString::fromLatin1(path), kTagDroppedFile }); }
+
+    // Right-clicks the list and returns the menu it opens.
+    QMenu* openMenu()
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), view.viewport()->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(view.viewport(), &event);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    static QAction* action(QMenu* menu, PlayListCommand command)
+    {
+        for (QAction* a : menu->actions())
+            if (a->data().toInt() == command)
+                return a;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class PlayListCtrlTest : public QObject {
+    Q_OBJECT
+private slots:
+    void isThePlayListWithItsColumns()
+    {
+        Rig rig;
+        QCOMPARE(rig.view.objectName(), QStringLiteral("1010"));
+        QCOMPARE(rig.view.selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(rig.view.showGrid());
+        QVERIFY(rig.view.viewport()->acceptDrops());
+        const int widths[] = { 200, 80, 80, 80 };
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(rig.view.horizontalHeader()->sectionSize(c), widths[c]);
+    }
+
+    void fileManagerDropAddsTheMp3Only()
+    {
+        Rig rig;
+        rig.add("/x/first.mp3");
+        QMimeData mime;
+        mime.setUrls({ QUrl::fromLocalFile(QStringLiteral("/home/dj/Song.MP3")),
+                       QUrl::fromLocalFile(QStringLiteral("/home/dj/notes.txt")) });
+        const QPoint at(30, 30);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rig.view.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rig.view.viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(rig.list.GetCount(), 2);
+        QCOMPARE(rig.list.GetAt(1).text, QStringLiteral("/home/dj/Song.MP3"));
+        QCOMPARE(rig.list.GetAt(1).tag, kTagDroppedFile);
+        QVERIFY(rig.list.GetAt(1).length.isEmpty());
+
+        // Anything that is not files is refused.
+        QMimeData text;
+        text.setText(QStringLiteral("/home/dj/a.mp3"));
+        QDragEnterEvent other(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rig.view.viewport(), &other);
+        QVERIFY(!other.isAccepted());
+    }
+
+    void contextMenuOffersTheFourCommands()
+    {
+        Rig rig;
+        rig.add("/x/a.mp3");
+        rig.add("/x/b.mp3");
+        QMenu* menu = rig.openMenu();
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            texts << a->text();
+        QCOMPARE(texts, (QStringList { "&Remove item from list", "&Clear List", "Load Playlist...", "Save Playlist..." }));
+        QVERIFY(!Rig::action(menu, kCmdRemoveItem)->isEnabled()); // nothing selected
+
+        // Clear answered No leaves the list as it was.
+        rig.messages.answers.enqueue(MsgAnswer::No);
+        Rig::action(menu, kCmdClearList)->trigger();
+        menu->close();
+        QCOMPARE(rig.list.GetCount(), 2);
+        QCOMPARE(rig.messages.shown.size(), 1);
+
+        // With an entry selected, Remove takes it.
+        rig.view.selectRow(1);
+        menu = rig.openMenu();
+        QVERIFY(menu);
+        QAction* remove = Rig::action(menu, kCmdRemoveItem);
+        QVERIFY(remove->isEnabled());
+        remove->trigger();
+        menu->close();
+        QCOMPARE(rig.list.GetCount(), 1);
+        QCOMPARE(rig.list.GetAt(0).text, QStringLiteral("/x/a.mp3"));
+
+        // Load goes through the file dialog.
+        menu = rig.openMenu();
+        Rig::action(menu, kCmdLoadPlaylist)->trigger();
+        menu->close();
+        QCOMPARE(rig.dialogs.requests.size(), 1);
+    }
+
+    void aClickEndsTheDropHighlight()
+    {
+        Rig rig;
+        rig.add("/x/a.mp3");
+        rig.add("/x/b.mp3");
+        rig.view.SetDropHighlightRow(1);
+        QCOMPARE(rig.view.DropHighlightRow(), 1);
+        QTest::mouseClick(rig.view.viewport(), Qt::LeftButton, {}, rig.view.visualRect(rig.list.index(0, 0)).center());
+        QCOMPARE(rig.view.DropHighlightRow(), -1);
+        QCOMPARE(rig.view.SelectedRow(), 0);
+    }
+};
+
+QTEST_MAIN(PlayListCtrlTest)
+#include "playlistctrl_test.moc"
