@@ -60,42 +60,54 @@ void CSongRecord::SetFileName(const QString& fileName)
     keyChanged();
 }
 
+namespace {
+
+struct Store {
+    SongArchiveWriter& out;
+    void text(const QString& s, SongTextField field = SongTextField::Other) { out.writeTagText(s, field); }
+    void path(const QString& s, SongTextField field = SongTextField::Other) { out.writePath(s, field); }
+    void number(std::int32_t v) { out.writeI32(v); }
+};
+
+struct Load {
+    SongArchiveReader& in;
+    void text(QString& s, SongTextField field = SongTextField::Other) { in.readTagText(s, field); }
+    void path(QString& s, SongTextField field = SongTextField::Other) { in.readPath(s, field); }
+    void number(std::int32_t& v) { in.readI32(v); }
+};
+
+} // namespace
+
+template <typename Archive, typename Record>
+void CSongRecord::fileOrder(Archive& archive, Record& r)
+{
+    archive.text(r.m_strAlbum, SongTextField::Album);
+    archive.text(r.m_strArtist, SongTextField::Artist);
+    archive.text(r.m_strReserved);
+    archive.path(r.m_strDirectory, SongTextField::Directory);
+    archive.text(r.m_strGenre, SongTextField::Genre);
+    archive.path(r.m_strFileName);
+    archive.number(r.m_nReserved3);
+    archive.number(r.m_nBpm);
+    archive.number(r.m_nReserved4);
+    archive.number(r.m_nReserved2);
+    archive.number(r.m_nStartPosition);
+    archive.number(r.m_nReserved1);
+    archive.number(r.m_nYear);
+    archive.number(r.m_nSongId);
+    archive.text(r.m_strTitle);
+}
+
 void CSongRecord::Serialize(SongArchiveWriter& out) const
 {
-    out.writeTagText(m_strAlbum, SongTextField::Album);
-    out.writeTagText(m_strArtist, SongTextField::Artist);
-    out.writeTagText(m_strReserved);
-    out.writePath(m_strDirectory, SongTextField::Directory);
-    out.writeTagText(m_strGenre, SongTextField::Genre);
-    out.writePath(m_strFileName);
-    out.writeI32(m_nReserved3);
-    out.writeI32(m_nBpm);
-    out.writeI32(m_nReserved4);
-    out.writeI32(m_nReserved2);
-    out.writeI32(m_nStartPosition);
-    out.writeI32(m_nReserved1);
-    out.writeI32(m_nYear);
-    out.writeI32(m_nSongId);
-    out.writeTagText(m_strTitle);
+    Store store { out };
+    fileOrder(store, *this);
 }
 
 bool CSongRecord::Serialize(SongArchiveReader& in)
 {
-    in.readTagText(m_strAlbum, SongTextField::Album);
-    in.readTagText(m_strArtist, SongTextField::Artist);
-    in.readTagText(m_strReserved);
-    in.readPath(m_strDirectory, SongTextField::Directory);
-    in.readTagText(m_strGenre, SongTextField::Genre);
-    in.readPath(m_strFileName);
-    in.readI32(m_nReserved3);
-    in.readI32(m_nBpm);
-    in.readI32(m_nReserved4);
-    in.readI32(m_nReserved2);
-    in.readI32(m_nStartPosition);
-    in.readI32(m_nReserved1);
-    in.readI32(m_nYear);
-    in.readI32(m_nSongId);
-    in.readTagText(m_strTitle);
+    Load load { in };
+    fileOrder(load, *this);
     keyChanged();
     return in.ok();
 }

@@ -56,6 +56,9 @@ public:
 
 private:
     friend class CSongArray;
+    // The fields in file order, for storing and loading alike.
+    template <typename Archive, typename Record>
+    static void fileOrder(Archive& archive, Record& record);
     void fieldsFrom(const CSongRecord& other);
     void keyChanged();
 

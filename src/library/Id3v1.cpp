@@ -24,7 +24,8 @@ QByteArrayView fieldBytes(QByteArrayView field)
 void putText(QByteArray& tag, int offset, int width, QByteArrayView text)
 {
     const qsizetype n = std::min<qsizetype>(text.size(), width);
-    std::memcpy(tag.data() + offset, text.data(), size_t(n));
+    if (n > 0)
+        std::memcpy(tag.data() + offset, text.data(), size_t(n));
     std::memset(tag.data() + offset + n, 0, size_t(width - n));
 }
 

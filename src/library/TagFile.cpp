@@ -46,34 +46,31 @@ int openRegular(const QByteArray& path, int flags, struct stat& st)
     return fd;
 }
 
-bool preadAll(int fd, char* data, size_t size, off_t offset)
+// Repeats a pread or pwrite that did part of the work; false on an error or at the end
+// of the file.  step(done, at) transfers from byte done of the buffer at file offset at.
+template <typename Step>
+bool transferAll(size_t size, off_t offset, Step step)
 {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size, offset);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = step(done, offset + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        data += n;
-        size -= size_t(n);
-        offset += n;
+        done += size_t(n);
     }
     return true;
 }
 
+bool preadAll(int fd, char* data, size_t size, off_t offset)
+{
+    return transferAll(size, offset, [&](size_t done, off_t at) { return ::pread(fd, data + done, size - done, at); });
+}
+
 bool pwriteAll(int fd, const char* data, size_t size, off_t offset)
 {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
+    return transferAll(size, offset, [&](size_t done, off_t at) { return ::pwrite(fd, data + done, size - done, at); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Real song files for the library tests: a build-time MP3 fixture, optionally followed
 // by an ID3v1 tag written here byte by byte.
 
+#include "library/CSongRecord.h"
 #include "support/TestHome.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 
 struct TagBytes {
@@ -61,4 +63,14 @@ inline const QByteArray& fixtureAudio()
 inline bool writeSong(const QString& path, const std::optional<TagBytes>& tag = std::nullopt)
 {
     return writeBytes(path, tag ? fixtureAudio() + makeTag(*tag) : fixtureAudio());
+}
+
+// A record as a scan or a database load makes it, with no file behind it.
+inline std::unique_ptr<CSongRecord> song(std::int32_t id, const QString& dir, const QString& name)
+{
+    auto s = std::make_unique<CSongRecord>();
+    s->SetSongId(id);
+    s->SetDirectory(dir);
+    s->SetFileName(name);
+    return s;
 }

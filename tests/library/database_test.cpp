@@ -15,15 +15,6 @@
 
 namespace {
 
-std::unique_ptr<CSongRecord> song(std::int32_t id, const QString& dir, const QString& name)
-{
-    auto s = std::make_unique<CSongRecord>();
-    s->SetSongId(id);
-    s->SetDirectory(dir);
-    s->SetFileName(name);
-    return s;
-}
-
 struct LibraryFiles : ::testing::Test {
     TestHome home;
     VirtualClock clock;

@@ -45,6 +45,12 @@ TEST(MountTable, ParsesMountInfoLines)
     EXPECT_EQ(mounts[15].fsType, QStringLiteral("weirdfs"));
 }
 
+TEST(MountTable, ThisSystemsTableHoldsTheRoot)
+{
+    const std::vector<MountEntry> mounts = readMountTable();
+    EXPECT_TRUE(std::any_of(mounts.begin(), mounts.end(), [](const MountEntry& m) { return m.mountPoint == QStringLiteral("/"); }));
+}
+
 TEST(MountTable, DriveTypesOfMounts)
 {
     // The sysfs answer for each block device: sdd (a card reader) says removable.

@@ -1,19 +1,8 @@
 #include "library/CSongArray.h"
 
+#include "LibraryTestFiles.h"
+
 #include <gtest/gtest.h>
-
-namespace {
-
-std::unique_ptr<CSongRecord> song(std::int32_t id, const QString& dir, const QString& name)
-{
-    auto s = std::make_unique<CSongRecord>();
-    s->SetSongId(id);
-    s->SetDirectory(dir);
-    s->SetFileName(name);
-    return s;
-}
-
-} // namespace
 
 TEST(SongArray, LookUpsAnswerTheFirstRecordInArrayOrder)
 {
