@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/MainDialog.h"
+#include "app/player/MixRenderer.h"
 #include "app/QtServices.h"
 #include "app/SignalHandling.h"
 #include "controls/CShapedSplash.h"
@@ -10,11 +11,14 @@
 #include "settings/RegistrySettings.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSessionManager>
 
 #include <cstdio>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +26,12 @@ const char* const kUsage =
     "Usage: spinhall [OPTION]...\n"
     "A DJ program: song library, play list, two decks with automatic crossfades.\n"
     "\n"
+    "  --render-mix PLAYLIST OUT.wav\n"
+    "                   play PLAYLIST with the automatic mix, without a window and much\n"
+    "                   faster than real time, and write the main output to OUT.wav\n"
+    "                   (44.1 kHz, 16-bit stereo); uses the stored settings and song\n"
+    "                   database and changes neither\n"
+    "  --seconds N      with --render-mix: stop after N seconds of audio\n"
     "  -h, --help       show this help and exit\n"
     "  -v, --version    show the version and exit\n"
     "\n"
@@ -29,10 +39,18 @@ const char* const kUsage =
     "  SPINHALL_AUDIO   portaudio (default), null, or wav:DIR\n"
     "  SPINHALL_HOME    keep settings and data files in this folder\n";
 
+int usageError(const char* text)
+{
+    std::fprintf(stderr, "spinhall: %s\nTry 'spinhall --help'.\n", text);
+    return 2;
+}
+
 } // namespace
 
 int runSpinhall(int argc, char** argv)
 {
+    std::optional<RenderOptions> render;
+    std::optional<int> seconds;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "-h" || arg == "--help") {
@@ -43,8 +61,33 @@ int runSpinhall(int argc, char** argv)
             std::puts("Spinhall v2.83.04");
             return 0;
         }
+        if (arg == "--render-mix") {
+            if (i + 2 >= argc)
+                return usageError("--render-mix needs a play list and an output file");
+            render = RenderOptions { QFile::decodeName(argv[i + 1]), QFile::decodeName(argv[i + 2]), {}, false };
+            i += 2;
+            continue;
+        }
+        if (arg == "--seconds") {
+            bool ok = false;
+            const int n = i + 1 < argc ? QByteArray(argv[i + 1]).toInt(&ok) : 0;
+            if (!ok || n <= 0)
+                return usageError("--seconds needs a whole number of seconds above 0");
+            seconds = n;
+            ++i;
+            continue;
+        }
         std::fprintf(stderr, "spinhall: unknown option '%s'\nTry 'spinhall --help'.\n", argv[i]);
         return 2;
+    }
+    if (seconds && !render)
+        return usageError("--seconds goes with --render-mix");
+
+    if (render) {
+        QCoreApplication app(argc, argv);
+        render->seconds = seconds;
+        render->progress = ::isatty(STDERR_FILENO) == 1;
+        return renderMix(*render, AppPaths::fromEnvironment(), stderr);
     }
 
     QApplication app(argc, argv);

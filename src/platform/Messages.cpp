@@ -5,7 +5,7 @@
 MsgAnswer ConsoleMessages::show(const Message& message)
 {
     QString text = message.text.simplified();
-    std::fprintf(stderr, "spinhall: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(m_out, "spinhall: %s\n", text.toLocal8Bit().constData());
     return (message.buttons == MsgButtons::YesNo || message.buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes
                                                                                                : MsgAnswer::Ok;
 }

@@ -9,6 +9,8 @@
 #include <QQueue>
 #include <QString>
 
+#include <cstdio>
+
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
@@ -61,9 +63,16 @@ public:
     QQueue<MsgAnswer> answers;
 };
 
-// Writes each message to stderr as one line and answers with the first button; used
-// where no display exists (rendering a mix from the command line).
+// Writes each message as one line ("spinhall: text") and answers with the first button;
+// used where no display exists (rendering a mix from the command line).
 class ConsoleMessages final : public MessageService {
 public:
+    explicit ConsoleMessages(std::FILE* out = stderr)
+        : m_out(out)
+    {
+    }
     MsgAnswer show(const Message& message) override;
+
+private:
+    std::FILE* m_out;
 };

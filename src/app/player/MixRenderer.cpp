@@ -1,0 +1,187 @@
+#include "app/player/MixRenderer.h"
+
+#include "app/player/MainPlayer.h"
+#include "app/player/PlayListQueue.h"
+#include "audio/AudioSystem.h"
+#include "audio/SongAnalyzer.h"
+#include "audio/SoundBuffer.h"
+#include "audio/SoundDevice.h"
+#include "library/CSongArray.h"
+#include "library/SongDatabase.h"
+#include "mixing/CrossfadeModel.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileDialogs.h"
+#include "platform/Messages.h"
+#include "platform/VirtualClock.h"
+#include "playlists/PlayListCommands.h"
+#include "playlists/PlayListModel.h"
+#include "playlists/PlayListResolve.h"
+#include "playlists/RandomFill.h"
+#include "settings/AppSettings.h"
+#include "settings/RegistrySettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kStepMs = 100;
+constexpr std::int64_t kProgressEveryMs = 5000;
+
+void say(std::FILE* err, const QString& text)
+{
+    std::fprintf(err, "spinhall: %s\n", text.toLocal8Bit().constData());
+}
+
+// The library as stored, without the loader's side effects: a damaged database is left
+// where it is (the program sets it aside when it next starts).
+void readLibrary(const AppPaths& paths, CSongArray& songs, std::FILE* err)
+{
+    QByteArray bytes;
+    if (!readWholeFile(paths.dataFile(QStringLiteral("spinhallmp3database.shd")), bytes))
+        return;
+    std::vector<std::unique_ptr<CSongRecord>> records;
+    if (!decodeSongDatabase(bytes, records)) {
+        say(err, QStringLiteral("warning: the song database is damaged; play list songs are taken by path"));
+        return;
+    }
+    for (auto& record : records)
+        songs.Add(std::move(record));
+}
+
+// Takes out, with a warning, every entry whose file cannot be played, as the player
+// would skip it.  Returns the total length of what is left, in ms.
+std::int64_t dropUnplayable(PlayListModel& list, const CSongArray& songs, std::FILE* err)
+{
+    std::int64_t total = 0;
+    for (int row = 0; row < list.GetCount();) {
+        const ResolvedEntry resolved = ResolvePlayListEntry(list.GetAt(row), songs);
+        if (const std::optional<std::uint32_t> length = analyzeSongLength(resolved.path)) {
+            total += *length;
+            ++row;
+        } else {
+            say(err, QStringLiteral("warning: skipping %1: not found or not an MP3 file").arg(resolved.path));
+            list.RemoveAt(row);
+        }
+    }
+    return total;
+}
+
+void showProgress(std::FILE* err, int song, int songs, std::int64_t ms)
+{
+    constexpr int kWidth = 24;
+    const int filled = songs > 0 ? std::min(kWidth, kWidth * std::max(0, song - 1) / songs) : 0;
+    std::fprintf(err, "\r[%s%s] song %d of %d, %.1f min rendered ", QByteArray(filled, '#').constData(),
+                 QByteArray(kWidth - filled, ' ').constData(), song, songs, ms / 60000.0);
+    std::fflush(err);
+}
+
+} // namespace
+
+int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* err)
+{
+    const QFileInfo out(options.output);
+    QTemporaryDir work(out.absolutePath() + QStringLiteral("/.spinhall-render-XXXXXX"));
+    if (!work.isValid()) {
+        say(err, QStringLiteral("cannot write %1: %2").arg(options.output, work.errorString()));
+        return 1;
+    }
+    if (!QFileInfo(options.playList).isReadable()) {
+        say(err, QStringLiteral("cannot read the play list %1").arg(options.playList));
+        return 1;
+    }
+
+    VirtualClock clock;
+    ConsoleMessages messages(err);
+    ScriptedFileDialogs noDialogs;
+
+    // The settings are read from a copy, so that seeding missing values or mending a
+    // bad preset number never touches the user's file.
+    const QString settingsCopy = work.filePath(QStringLiteral("Spinhall.conf"));
+    QFile::copy(paths.settingsFile(), settingsCopy);
+
+    CSongArray songs;
+    readLibrary(paths, songs, err);
+
+    PlayListModel list;
+    PlayListCommands commands(list, songs, messages, noDialogs);
+    if (!commands.LoadPlaylistFile(options.playList))
+        return 1;
+    const std::int64_t totalMs = dropUnplayable(list, songs, err);
+    if (list.IsEmpty()) {
+        say(err, QStringLiteral("%1 has no playable song").arg(options.playList));
+        return 1;
+    }
+    const int songCount = list.GetCount();
+
+    QString mainCardFile;
+    {
+        auto audio = std::make_unique<AudioSystem>(QStringLiteral("wav:") + work.path(), clock, messages);
+        const QList<SoundDeviceEntry> devices = audio->devices();
+        QStringList descriptions;
+        for (const SoundDeviceEntry& d : devices)
+            descriptions << d.description;
+
+        SettingsStore store(settingsCopy);
+        AppSettings settings;
+        LoadSettings(store, descriptions, messages, settings);
+        settings.RandomListFill = false;
+
+        const SoundDeviceEntry mainCard = devices.value(1);
+        const SoundDeviceEntry otherCard = devices.value(2, mainCard);
+        mainCardFile = work.filePath(mainCard.description + QStringLiteral(".wav"));
+        auto output = std::make_unique<CSoundOutput>(*audio);
+        output->CreateAll(mainCard.id, otherCard.id);
+
+        CrossfadeModel curves(store);
+        NullPlayerView view;
+        CRuntimeRandom random;
+        PlayListQueue queue(list, [] { return std::span<CSongRecord* const>(); }, settings, random);
+        auto player = std::make_unique<MainPlayer>(
+            MainPlayer::Deps { clock, messages, *output, songs, queue, settings, curves, view });
+
+        player->PressPlay();
+        // A bound in case a song never ends: every song's length plus a minute.
+        const std::int64_t limitMs = options.seconds ? std::int64_t(*options.seconds) * 1000 : totalMs + 60000;
+        std::int64_t nextProgress = 0;
+        const auto playing = [&] {
+            for (Deck deck : { Deck::A, Deck::B })
+                if (const CStreamBuffer* buffer = player->DeckChannel(deck).Buffer(); buffer && buffer->IsPlaying())
+                    return true;
+            return false;
+        };
+        // Done when the last song's end has stopped the player, or when nothing plays and
+        // nothing is left to play (a next song shorter than the mix ends inside it).
+        const auto finished = [&] {
+            return (!player->m_bPlayerOn && !player->IsMixing()) || (!player->IsMixing() && list.IsEmpty() && !playing());
+        };
+        while (clock.nowMs() < limitMs && (options.seconds || !finished())) {
+            clock.advance(std::min<std::int64_t>(kStepMs, limitMs - clock.nowMs()));
+            if (options.progress && clock.nowMs() >= nextProgress) {
+                showProgress(err, player->SongsStarted(), songCount, clock.nowMs());
+                nextProgress = clock.nowMs() + kProgressEveryMs;
+            }
+        }
+        if (options.progress) {
+            showProgress(err, songCount + 1, songCount, clock.nowMs());
+            std::fputc('\n', err);
+        }
+        // Channels, then devices, then the cards: the wav file is complete once its
+        // card has closed.
+        player.reset();
+        output.reset();
+        audio.reset();
+    }
+
+    if (std::rename(QFile::encodeName(mainCardFile).constData(), QFile::encodeName(out.absoluteFilePath()).constData()) != 0) {
+        say(err, QStringLiteral("cannot write %1: %2").arg(options.output, QString::fromLocal8Bit(std::strerror(errno))));
+        return 1;
+    }
+    return 0;
+}
