@@ -64,8 +64,9 @@ namespace {
 
 struct Store {
     SongArchiveWriter& out;
-    void text(const QString& s, SongTextField field = SongTextField::Other) { out.writeTagText(s, field); }
-    void path(const QString& s, SongTextField field = SongTextField::Other) { out.writePath(s, field); }
+    // Repeats cost the writer nothing worth remembering; only the reader uses field.
+    void text(const QString& s, SongTextField = SongTextField::Other) { out.writeTagText(s); }
+    void path(const QString& s, SongTextField = SongTextField::Other) { out.writePath(s); }
     void number(std::int32_t v) { out.writeI32(v); }
 };
 

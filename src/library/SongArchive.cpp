@@ -8,6 +8,7 @@ SongArchiveWriter::SongArchiveWriter(Sink sink)
     : m_sink(std::move(sink))
     , m_piece(kPieceBytes, Qt::Uninitialized)
     , m_data(m_piece.data())
+    , m_capacity(m_piece.size())
 {
 }
 
@@ -24,28 +25,16 @@ bool SongArchiveWriter::finish()
     return m_bOk;
 }
 
-char* SongArchiveWriter::room(qsizetype n)
+char* SongArchiveWriter::roomAfterFlush(qsizetype n)
 {
-    if (m_used + n > m_piece.size()) {
-        flush();
-        if (n > m_piece.size()) {
-            m_piece.resize(n); // one text longer than a piece
-            m_data = m_piece.data();
-        }
+    flush();
+    if (n > m_capacity) {
+        m_piece.resize(n); // one text longer than a piece
+        m_data = m_piece.data();
+        m_capacity = n;
     }
-    char* at = m_data + m_used;
-    m_used += n;
-    return at;
-}
-
-void SongArchiveWriter::writeI32(std::int32_t v)
-{
-    const auto u = static_cast<std::uint32_t>(v);
-    char* p = room(4);
-    p[0] = char(u & 0xff);
-    p[1] = char((u >> 8) & 0xff);
-    p[2] = char((u >> 16) & 0xff);
-    p[3] = char(u >> 24);
+    m_used = n;
+    return m_data;
 }
 
 namespace {
@@ -93,22 +82,8 @@ void SongArchiveWriter::encodeInto(QByteArray& out, const QString& text, bool pa
     }
 }
 
-QByteArrayView SongArchiveWriter::cached(const QString& text, SongTextField field, bool path)
-{
-    Last& last = m_last[int(field)];
-    // Records that share one QString (a loaded or scanned library) compare at once.
-    const bool same = last.set && last.text.size() == text.size()
-        && (last.text.constData() == text.constData() || last.text == text);
-    if (!same) {
-        last.text = text;
-        encodeInto(last.bytes, text, path);
-        last.set = true;
-    }
-    return last.bytes;
-}
-
 // Short texts go right into the output behind a one-byte length.
-void SongArchiveWriter::writeDirect(const QString& text, bool path)
+void SongArchiveWriter::writeText(const QString& text, bool path)
 {
     const qsizetype n = text.size();
     if (n < 0xFF) {
@@ -144,22 +119,6 @@ void SongArchiveWriter::writeCounted(QByteArrayView bytes)
     }
     if (!bytes.isEmpty())
         std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
-}
-
-void SongArchiveWriter::writeTagText(const QString& text, SongTextField field)
-{
-    if (field == SongTextField::Other)
-        writeDirect(text, false);
-    else
-        writeCounted(cached(text, field, false));
-}
-
-void SongArchiveWriter::writePath(const QString& path, SongTextField field)
-{
-    if (field == SongTextField::Other)
-        writeDirect(path, true);
-    else
-        writeCounted(cached(path, field, true));
 }
 
 void SongArchiveReader::read(QString& out, SongTextField field, bool path)

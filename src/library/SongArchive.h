@@ -2,10 +2,10 @@
 // The song database's reading and writing of one record's fields: counted strings and
 // little-endian integers, with the two kinds of 8-bit text (SongText.h).
 //
-// A library holds 100,000 songs and more; most of them share their directory, artist,
-// album and genre with the song before.  The archive remembers the last text of each
-// field, so a repeated one is neither converted nor allocated again (the records share
-// one QString), and converts into a reused buffer.
+// A library holds 100,000 songs and more.  The writer encodes every text straight into
+// its output.  Most songs share their directory, artist, album and genre with the song
+// before: the reader remembers the last text of each such field, so a repeated one is
+// neither converted nor allocated again (the records share one QString).
 
 #include "platform/BinaryIO.h"
 
@@ -29,23 +29,33 @@ public:
     SongArchiveWriter(const SongArchiveWriter&) = delete;
     SongArchiveWriter& operator=(const SongArchiveWriter&) = delete;
 
-    void writeTagText(const QString& text, SongTextField field = SongTextField::Other);
-    void writePath(const QString& path, SongTextField field = SongTextField::Other);
-    void writeI32(std::int32_t v);
+    void writeTagText(const QString& text) { writeText(text, false); }
+    void writePath(const QString& path) { writeText(path, true); }
+    void writeI32(std::int32_t v)
+    {
+        const auto u = static_cast<std::uint32_t>(v);
+        char* p = room(4);
+        p[0] = char(u & 0xff);
+        p[1] = char((u >> 8) & 0xff);
+        p[2] = char((u >> 16) & 0xff);
+        p[3] = char(u >> 24);
+    }
     // Hands over the last piece; false when the sink refused any piece.
     bool finish();
 
 private:
-    struct Last {
-        QString text;
-        QByteArray bytes;
-        bool set = false;
-    };
-    QByteArrayView cached(const QString& text, SongTextField field, bool path);
+    void writeText(const QString& text, bool path);
     void encodeInto(QByteArray& out, const QString& text, bool path);
-    void writeDirect(const QString& text, bool path);
     void writeCounted(QByteArrayView bytes);
-    char* room(qsizetype n);
+    char* room(qsizetype n)
+    {
+        if (m_used + n > m_capacity)
+            return roomAfterFlush(n);
+        char* at = m_data + m_used;
+        m_used += n;
+        return at;
+    }
+    char* roomAfterFlush(qsizetype n);
     void flush();
 
     // Bytes go into a piece buffer through a cursor (a database is millions of small
@@ -53,11 +63,11 @@ private:
     Sink m_sink;
     QByteArray m_piece;
     char* m_data; // m_piece's bytes, taken once
+    qsizetype m_capacity;
     qsizetype m_used = 0;
     bool m_bOk = true;
     QByteArray m_scratch;
     QStringEncoder m_utf8 { QStringEncoder::Utf8 };
-    Last m_last[int(SongTextField::Count)];
 };
 
 class SongArchiveReader {
