@@ -21,7 +21,8 @@ enum class SongTextField { Directory, Artist, Album, Genre, Other, Count };
 
 class SongArchiveWriter {
 public:
-    // Receives the bytes in pieces of up to kPieceBytes; false stops the writing.
+    // Receives the bytes in pieces of kPieceBytes or less (a single longer text comes as
+    // one piece of its own size); false stops the writing.
     using Sink = std::function<bool(QByteArrayView)>;
     static constexpr qsizetype kPieceBytes = 1024 * 1024;
 
