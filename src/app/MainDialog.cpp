@@ -1,18 +1,26 @@
 #include "app/MainDialog.h"
 
 #include "app/AboutDialog.h"
+#include "app/BitmapStatics.h"
+#include "app/MainFaceplate.h"
+#include "app/MainLayout.h"
 #include "audio/AudioSystem.h"
 #include "audio/SoundDevice.h"
+#include "library/SongLibrary.h"
+#include "library/SongListModel.h"
+#include "mixing/CrossfadeModel.h"
 #include "platform/Messages.h"
+#include "playlists/PlayListCommands.h"
+#include "playlists/PlayListModel.h"
+#include "playlists/ui/CMyListCtrl2.h"
 #include "settings/RegistrySettings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QVBoxLayout>
+#include <QPainter>
 
 namespace {
 
@@ -27,49 +35,76 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     , m_settingsStore(settingsStore)
     , m_pAudio(std::make_unique<AudioSystem>(AudioSystem::backendFromEnvironment(), services.clock, services.messages))
     , m_pSoundOutput(std::make_unique<CSoundOutput>(*m_pAudio))
+    , m_pLibrary(std::make_unique<SongLibrary>(services.clock, services.messages, services.paths))
+    , m_pLibraryModel(std::make_unique<SongListModel>(m_pLibrary->m_arrSongs, m_tagEditor, services.messages))
+    , m_pPlayListModel(std::make_unique<PlayListModel>())
+    , m_pPlayListCommands(std::make_unique<PlayListCommands>(*m_pPlayListModel, m_pLibrary->m_arrSongs,
+                                                             services.messages, services.fileDialogs))
+    , m_pCrossfade(std::make_unique<CrossfadeModel>(settingsStore))
 {
     setObjectName(QStringLiteral("102"));
+    // The design size: the resizable layout measures every change from it.
+    resize(mainlayout::kDesignSize);
     buildShell();
 }
 
 CMainDialog::~CMainDialog()
 {
     DestroyWindow();
+    // The controls show the models below; they go first.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void CMainDialog::buildShell()
 {
+    createMainControls(m_controls, *this,
+                       { m_services.clock, *m_pCrossfade, *m_pLibraryModel, *m_pPlayListModel, *m_pPlayListCommands });
+
     m_deviceList = new QComboBox(this);
     m_deviceList->setObjectName(QStringLiteral("1133"));
     m_deviceList->hide();
 
-    m_logo = new QLabel(this);
-    m_logo->setObjectName(QStringLiteral("1155"));
-    m_logo->setText(kCaption);
-    m_logo->setCursor(Qt::PointingHandCursor);
-    m_logo->installEventFilter(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_logo, 0, Qt::AlignTop | Qt::AlignLeft);
+    m_controls.logo->installEventFilter(this);
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
+    ConnectLists();
+    BindTagEditor();
 }
 
 bool CMainDialog::OnInitDialog()
 {
-    setWindowTitle(kCaption);
-    // Start-up, in order: tick frequencies, layout, flat equalizer, slider ranges, cursors,
-    // caption, splitter bars, control images, settings, mixer, displays, output devices,
-    // list columns, song database, directory filter, played list, duck slider, tooltips,
-    // mix-length slider.
-    m_eqRecord.fill(0);
+    // 1. The controls of the window exist since construction.
+    // 2. The system menu's About entry is added each time the menu opens.
+    SetTickFrequencies();        // 3.
+    SetUpResizableLayout();      // 4.
+    m_eqRecord.fill(0);          // 5. a flat equalizer
+    SetDeckSliderRanges();       // 6.
+    // 7. The drag cursors 274 and 106 come with dragging songs between the lists.
+    setWindowTitle(kCaption);    // 8.
+    SetUpSplitBars();            // 9.
 
+    // 10. Pictures, icons, settings, mixer, displays, genres.
+    LoadControlPictures();
     fillDeviceList();
     QStringList devices;
     for (int i = 0; i < m_deviceList->count(); ++i)
         devices << m_deviceList->itemText(i);
     LoadSettings(m_settingsStore, devices, m_services.messages, m_settings);
-    createOutputDevices();
+    // The mixer of the selected card sets up the master and wave sliders here.
+    ShowStartupTexts();
+    FillGenreList();
 
-    m_nMixStep = static_cast<int>((static_cast<int>(m_settings.StartMixTime) - 2) * 6.6666);
+    createOutputDevices();       // 11.
+    // 12. The list views create their own columns.
+    showNormal();                // 13.
+    LoadLibrary();               // 14.
+    ResetDeckDisplays();         // 15.
+    FillDirectoryFilter();       // 16.
+    ApplyDirectoryFilter();
+    m_controls.playList->viewport()->update();
+    // 17. The played list is read from its history file here.
+    SetUpDuckSlider();           // 18.
+    SetToolTips();               // 19.
+    SetUpMixLengthSlider();      // 20.
     return true;
 }
 
@@ -103,6 +138,14 @@ void CMainDialog::createOutputDevices()
     m_pSoundOutput->CreateAll(idAt(mainIndex), idAt(headphoneIndex));
 }
 
+CTransportBitmap* CMainDialog::transportBitmapAt(const QPoint& clientPos) const
+{
+    for (CTransportBitmap* bitmap : m_controls.transport)
+        if (bitmap->geometry().contains(clientPos))
+            return bitmap;
+    return nullptr;
+}
+
 void CMainDialog::OnSysCommand(int command)
 {
     if (command >= kSysCommandAbout && command <= kSysCommandAbout + 15)
@@ -120,7 +163,9 @@ void CMainDialog::OnClose()
     if (m_bStateSaved)
         return;
     m_bStateSaved = true;
-    // 1. the played list, 2. the song database, 3. the close-time settings.
+    // 1. The played list is written to its history file here.
+    // 2. The song database; 3. the close-time settings.
+    m_pLibrary->SaveDatabase();
     SaveSettingsAtClose(m_settingsStore, m_settings);
     m_settingsStore.sync();
 }
@@ -150,9 +195,21 @@ void CMainDialog::reject()
     // Escape belongs to the keyboard shortcuts, not to closing the program.
 }
 
+void CMainDialog::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintMainFaceplate(p, *this, m_controls);
+}
+
+void CMainDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    update(); // the panels behind the controls follow them
+}
+
 bool CMainDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_logo && event->type() == QEvent::MouseButtonRelease
+    if (watched == m_controls.logo && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         emit aboutRequested();
         return true;

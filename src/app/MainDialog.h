@@ -3,8 +3,11 @@
 // in which it all comes to life (OnInitDialog) and is torn down (OnClose, DestroyWindow).
 //
 // The handlers of each subsystem live in files of their own (MainDialog*.cpp); the logic
-// behind them lives in the subsystem's UI-free classes.
+// behind them lives in the subsystem's UI-free classes.  The controls are made in
+// MainControls*.cpp at the places of MainLayout.cpp.
 
+#include "app/MainControls.h"
+#include "library/CTagEditor.h"
 #include "platform/Services.h"
 #include "settings/AppSettings.h"
 
@@ -16,10 +19,15 @@
 #include <memory>
 
 class AudioSystem;
+class CResizeCtrl;
 class CSoundOutput;
+class CrossfadeModel;
+class PlayListCommands;
+class PlayListModel;
 class QComboBox;
-class QLabel;
 class SettingsStore;
+class SongLibrary;
+class SongListModel;
 
 class CMainDialog : public QDialog {
     Q_OBJECT
@@ -45,6 +53,35 @@ public:
     CSoundOutput& soundOutput() const { return *m_pSoundOutput; }
     AudioSystem& audioSystem() const { return *m_pAudio; }
 
+    // What the window owns for the other subsystems.
+    SongLibrary& library() const { return *m_pLibrary; }
+    SongListModel& libraryModel() const { return *m_pLibraryModel; }
+    PlayListModel& playListModel() const { return *m_pPlayListModel; }
+    CrossfadeModel& crossfadeModel() const { return *m_pCrossfade; }
+    CTagEditor& tagEditor() { return m_tagEditor; }
+
+    // The controls, by name.  The transport reaches its displays and sliders here.
+    const MainControls& controls() const { return m_controls; }
+    CStaticFader* statusFader() const { return m_controls.statusFader; }
+    CTimeDisplay* elapsedDisplay() const { return m_controls.elapsed; }
+    CTimeDisplay* remainingDisplay() const { return m_controls.remaining; }
+    CPositionSlider* positionSlider() const { return m_controls.position; }
+    CToolTipSlider* pitchSlider() const { return m_controls.pitch; }
+    CSignedDisplay* pitchDisplay() const { return m_controls.pitchDisplay; }
+    CToolTipSlider* panSlider() const { return m_controls.pan; }
+    CToolTipSlider* mixLengthSlider() const { return m_controls.mixLength; }
+    CDigitDisplay* mixLengthDisplay() const { return m_controls.mixLengthDisplay; }
+    // Transport bitmaps by index in the order Play, Stop, Pause, Skip, Equalizer,
+    // Refresh (ctl::kTransportBitmaps).
+    CTransportBitmap* transportBitmap(int index) const { return m_controls.transport.at(size_t(index)); }
+    // The transport bitmap under a point of the client area, or nullptr; how a press (or
+    // an emulated click) finds its button.
+    CTransportBitmap* transportBitmapAt(const QPoint& clientPos) const;
+
+    // Puts the tag editor's values into its fields (after a song was loaded into it, or
+    // its BPM was set); the Save button shows while there are unsaved changes.
+    void ShowTagEditorFields();
+
     // Shared state of the main player (see the transport).
     bool m_bCurrentDeckA = false;
     bool m_bPlayerOn = false;
@@ -62,6 +99,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -76,6 +115,33 @@ private:
     void showSystemMenu(const QPoint& globalPos);
     void showAboutDialog();
 
+    // Start-up steps (MainDialogStartup.cpp).
+    void SetTickFrequencies();
+    void SetDeckSliderRanges();
+    void LoadControlPictures();
+    void ShowStartupTexts();
+    void ResetDeckDisplays();
+    void SetUpDuckSlider();
+    void SetToolTips();
+    void SetUpMixLengthSlider();
+
+    // Resizable layout and splitter bars (MainDialogLayout.cpp).
+    void SetUpResizableLayout();
+    void SetUpSplitBars();
+
+    // The lists and the library (MainDialogLists.cpp).
+    void ConnectLists();
+    void LoadLibrary();
+    void FillDirectoryFilter();
+    void ApplyDirectoryFilter();
+
+    // The tag editor's fields (MainDialogTagEditor.cpp).
+    void BindTagEditor();
+    void FillGenreList();
+    void CollectTagEditorFields();
+    void OnTagFieldEdited();
+    void OnSaveTags();
+
     Services& m_services;
     SettingsStore& m_settingsStore;
     AppSettings m_settings;
@@ -84,9 +150,16 @@ private:
 
     std::unique_ptr<AudioSystem> m_pAudio;
     std::unique_ptr<CSoundOutput> m_pSoundOutput;
+    std::unique_ptr<SongLibrary> m_pLibrary;
+    CTagEditor m_tagEditor;
+    std::unique_ptr<SongListModel> m_pLibraryModel;
+    std::unique_ptr<PlayListModel> m_pPlayListModel;
+    std::unique_ptr<PlayListCommands> m_pPlayListCommands;
+    std::unique_ptr<CrossfadeModel> m_pCrossfade;
 
+    MainControls m_controls;
     QComboBox* m_deviceList = nullptr; // 1133, hidden: the output devices in enumeration order
-    QLabel* m_logo = nullptr;          // 1155
+    CResizeCtrl* m_pResize = nullptr;  // a child object; gone with the window
 
     // Window drag strip: the top 15 pixels of the client area.
     static constexpr int kDragStripHeight = 15;

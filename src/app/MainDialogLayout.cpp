@@ -1,0 +1,49 @@
+// The resizable layout and the two splitter bars of the main window.
+
+#include "app/MainDialog.h"
+
+#include "app/MainResizeTables.h"
+#include "controls/CResizeCtrl.h"
+#include "controls/CSplitBar.h"
+
+namespace {
+
+QWidget* child(const QWidget& window, int controlId)
+{
+    return window.findChild<QWidget*>(QString::number(controlId));
+}
+
+} // namespace
+
+void CMainDialog::SetUpResizableLayout()
+{
+    // Every change of the window's size is measured from its size now, the design size,
+    // which is also the smallest the window can get.
+    m_pResize = new CResizeCtrl(this);
+    m_pResize->Create(this, true, mainresize::kMaxPart);
+    m_pResize->SetGripEnabled(true);
+    for (const mainresize::Proportion& p : mainresize::proportions())
+        m_pResize->Add(child(*this, p.controlId), p.left, p.top, p.width, p.height);
+    m_pResize->SetMinTrackSizeToCurrent();
+}
+
+void CMainDialog::SetUpSplitBars()
+{
+    const mainresize::SplitterSetup& h = mainresize::horizontalBar();
+    for (int id : h.before)
+        m_controls.hBar->AddBefore(child(*this, id));
+    for (int id : h.after)
+        m_controls.hBar->AddAfter(child(*this, id));
+    m_controls.hBar->SetMinimums(h.minBefore, h.minAfter);
+
+    const mainresize::SplitterSetup& v = mainresize::verticalBar();
+    for (int id : v.before)
+        m_controls.vBar->AddBefore(child(*this, id));
+    for (int id : v.after) {
+        if (const int offset = mainresize::fixedOffsetAfterVerticalBar(id))
+            m_controls.vBar->AddAfterFixed(child(*this, id), offset);
+        else
+            m_controls.vBar->AddAfter(child(*this, id));
+    }
+    m_controls.vBar->SetMinimums(v.minBefore, v.minAfter);
+}

@@ -1,0 +1,50 @@
+// The lists: the library with its directory filter and column-order buttons, the play
+// list, and the song database behind them.
+
+#include "app/MainDialog.h"
+
+#include "controls/CBitmapButton.h"
+#include "controls/CWideComboBox.h"
+#include "library/ScanPlanning.h"
+#include "library/SongLibrary.h"
+#include "library/SongListModel.h"
+#include "library/ui/CSongListCtrl.h"
+#include "library/ui/RunDriveScan.h"
+#include "playlists/LibraryQueue.h"
+
+void CMainDialog::ConnectLists()
+{
+    connect(m_controls.directoryFilter, &QComboBox::activated, this, &CMainDialog::ApplyDirectoryFilter);
+    for (CBitmapButton* button : m_controls.columnButtons) {
+        const int id = button->objectName().toInt();
+        connect(button, &QAbstractButton::clicked, this, [this, id] { m_controls.libraryList->ApplyColumnOrder(id); });
+    }
+    connect(m_controls.libraryList, &CSongListCtrl::queueRequested, this,
+            [this](const QList<int>& rows) { AppendLibraryRows(*m_pPlayListModel, *m_pLibraryModel, rows); });
+}
+
+void CMainDialog::LoadLibrary()
+{
+    if (m_pLibrary->LoadLibraryAtStartup())
+        return;
+    // No usable database: find the songs.  The window comes back when the scan ends.
+    const DriveOptions drives { m_settings.SearchRemovableDrives, m_settings.SearchNetworkDrives,
+                                m_settings.SearchCdromDrives };
+    RunDriveScan(*m_pLibrary, m_services.clock, planLibraryScan(m_settingsStore, drives), this, [this] {
+        FillDirectoryFilter();
+        ApplyDirectoryFilter();
+    });
+}
+
+void CMainDialog::FillDirectoryFilter()
+{
+    m_controls.directoryFilter->clear();
+    m_controls.directoryFilter->addItems(m_pLibrary->DirectoryList());
+    m_controls.directoryFilter->setCurrentIndex(m_controls.directoryFilter->count() > 0 ? 0 : -1);
+}
+
+void CMainDialog::ApplyDirectoryFilter()
+{
+    const CWideComboBox& filter = *m_controls.directoryFilter;
+    m_pLibraryModel->ApplyDirectoryFilter(filter.currentIndex() < 0 ? QString() : filter.currentText());
+}

@@ -1,0 +1,130 @@
+// The start-up steps that set up the controls: slider ranges, pictures, texts, tooltips.
+
+#include "app/MainDialog.h"
+
+#include "controls/CBitmapButton.h"
+#include "controls/CClockDisplay.h"
+#include "controls/CPositionSlider.h"
+#include "controls/CStaticFader.h"
+#include "controls/DigitDisplays.h"
+#include "controls/FaderColors.h"
+#include "controls/ToolTipControls.h"
+#include "mixing/ui/CCrossfadeCtrl.h"
+#include "resources/Resources.h"
+
+#include <QPushButton>
+
+namespace {
+
+// The fader colours of the players' status texts: black, the text yellow, the label green.
+constexpr std::uint32_t kFaderBackground = 0;
+constexpr std::uint32_t kFaderText = 51400;
+constexpr std::uint32_t kFaderLabel = 56320;
+
+// The mix step period in ms for a mix-length slider position (the mix lasts 142 steps).
+int mixStepForPosition(int position)
+{
+    return static_cast<int>(position * 6.6666);
+}
+
+void showOnFader(CStaticFader& fader, const QString& text)
+{
+    fader.SetColors(fader::fromColorRef(kFaderBackground), fader::fromColorRef(kFaderText),
+                    fader::fromColorRef(kFaderLabel));
+    fader.SetText(text);
+}
+
+} // namespace
+
+void CMainDialog::SetTickFrequencies()
+{
+    m_controls.masterVolume->setTickInterval(500);
+    m_controls.waveVolume->setTickInterval(500);
+    m_controls.pitch->setTickInterval(200);
+}
+
+void CMainDialog::SetDeckSliderRanges()
+{
+    // Pitch: 2000 is the song's own rate, each end is 20 % off it.
+    m_controls.pitch->setRange(0, 4000);
+    m_controls.pitch->setValue(2000);
+    // Pan: 100 is the centre.
+    m_controls.pan->setRange(0, 200);
+    m_controls.pan->setValue(100);
+    // The headphone position is in ms; loading a song sets its real range.
+    m_controls.headphonePosition->setRange(0, 400);
+}
+
+void CMainDialog::LoadControlPictures()
+{
+    m_controls.save->setIcon(res::icon(res::kSaveIcon));
+    for (CBitmapButton* button :
+         { m_controls.clearLoop, m_controls.headphoneReset, m_controls.columnButtons[1], m_controls.startLoop,
+           m_controls.endLoop, m_controls.columnButtons[0], m_controls.columnButtons[3], m_controls.columnButtons[2],
+           m_controls.columnButtons[4], m_controls.headphonePlay, m_controls.headphoneStop, m_controls.headphoneStart,
+           m_controls.find, m_controls.configure, m_controls.dspEffect, m_controls.bpmCounter })
+        button->AutoLoad(button->text());
+    // The large and small icon, and the minimised window's.
+    setWindowIcon(res::icon(res::kAppIcon));
+}
+
+void CMainDialog::ShowStartupTexts()
+{
+    // Hours and minutes of the time of day, from the big strip.
+    m_controls.clock->Configure(26, 35, res::kBigGlyphs, false);
+    showOnFader(*m_controls.headphoneFader, QStringLiteral("Headphone Player"));
+    showOnFader(*m_controls.statusFader, QStringLiteral("Stopped"));
+}
+
+void CMainDialog::ResetDeckDisplays()
+{
+    // Enabled when a song starts.
+    m_controls.pitch->setEnabled(false);
+    m_controls.position->setEnabled(false);
+    m_controls.pan->setEnabled(false);
+    m_controls.elapsed->ShowTime(0, 0, 0);
+    m_controls.remaining->ShowTime(0, 0, 0);
+    m_controls.headphoneTime->ShowTime(0, 0, 0);
+}
+
+void CMainDialog::SetUpDuckSlider()
+{
+    m_controls.duck->setRange(0, 100);
+    m_controls.duck->setValue(static_cast<int>(m_settings.Att));
+}
+
+void CMainDialog::SetToolTips()
+{
+    m_controls.duck->SetToolTip(QStringLiteral(
+        "This controls how much the volume of the main player will lower when a soundeffect is played."));
+    m_controls.mixLength->SetToolTip(
+        QStringLiteral("This controls how long the mix will last in seconds and when the mix will start."));
+    m_controls.masterVolume->SetToolTip(
+        QStringLiteral("This controls the master volume for the soundcard selected above."));
+    m_controls.waveVolume->SetToolTip(
+        QStringLiteral("This controls the wave volume for the soundcard selected above.."));
+    m_controls.pitch->SetToolTip(
+        QStringLiteral("This controls the pitch for the song currently playing on the main player."));
+    m_controls.pan->SetToolTip(QStringLiteral("This controls the output stereo panning."));
+    m_controls.effectLabel->SetToolTip(
+        QStringLiteral("Drag mp3s from the mp3 list onto any of the soundeffect buttons to set them. The buttons "
+                       "will stay set for the next time you open Spinhall."));
+    m_controls.loopLabel->SetToolTip(
+        QStringLiteral("Click start to mark start point. Click end to mark end point. Spinhall will continue "
+                       "looping until clear is clicked."));
+    m_controls.crossfade->SetToolTip(QStringLiteral(
+        "Right click to pick from preset crossfades. Move lines with mouse to create custom crossfades. Blue line "
+        "represents current song playing. Red line represents next song."));
+    for (int slot = 0; slot < ctl::kEffectSlots; ++slot)
+        m_controls.effects[size_t(slot)]->SetToolTip(m_settings.effects[size_t(slot)]);
+}
+
+void CMainDialog::SetUpMixLengthSlider()
+{
+    m_controls.mixLength->setRange(1, 20);
+    m_controls.mixLength->setValue(static_cast<int>(m_settings.StartMixTime) - 2);
+    // The slider keeps a stored time outside its range at its nearest end.
+    const int position = m_controls.mixLength->value();
+    m_controls.mixLengthDisplay->SetValue(position);
+    m_nMixStep = mixStepForPosition(position);
+}

@@ -1,0 +1,106 @@
+// The lists, the splitter bars between them and the tag editor's fields.
+
+#include "app/MainControls.h"
+
+#include "controls/CBitmapButton.h"
+#include "controls/CSplitBar.h"
+#include "controls/CWideComboBox.h"
+#include "library/ui/CSongListCtrl.h"
+#include "library/ui/ListViewSkin.h"
+#include "playlists/ui/CMyListCtrl2.h"
+
+#include <QComboBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+// The played list's columns: header and width in pixels.
+struct PlayedColumn {
+    const char* header;
+    int width;
+};
+constexpr PlayedColumn kPlayedColumns[] = {
+    { "Played", 225 }, { "Date", 80 }, { "Time", 80 }, { "Len", 80 }, { "BPM", 80 },
+};
+
+int playedColumnWidth(int column)
+{
+    return kPlayedColumns[column].width;
+}
+
+// The played list: a report list of the songs started, newest first.
+QTableView* createPlayedList(QWidget& window)
+{
+    auto* view = placed(new QTableView(&window), ctl::PlayedList);
+    auto* model = new QStandardItemModel(0, int(std::size(kPlayedColumns)), view);
+    for (int c = 0; c < int(std::size(kPlayedColumns)); ++c)
+        model->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kPlayedColumns[c].header));
+    view->setModel(model);
+    applyListSkin(*view, false);
+    setColumnWidths(*view, model->columnCount(), &playedColumnWidth);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return view;
+}
+
+QLabel* fieldLabel(QWidget& window, int controlId, const QString& text)
+{
+    auto* label = placed(new QLabel(text, &window), controlId);
+    label->setProperty("fieldLabel", true);
+    return label;
+}
+
+void createTagEditor(MainControls& c, QWidget& window)
+{
+    c.tagLabels = {
+        fieldLabel(window, ctl::TitleLabel, QStringLiteral("Title")),
+        fieldLabel(window, ctl::ArtistLabel, QStringLiteral("Artist")),
+        fieldLabel(window, ctl::AlbumLabel, QStringLiteral("Album")),
+        fieldLabel(window, ctl::GenreLabel, QStringLiteral("Genre")),
+        fieldLabel(window, ctl::BpmLabel, QStringLiteral("BPM")),
+    };
+    // Title has no limit here (the tag takes its first 30 bytes); artist and album take
+    // at most 30 characters; the BPM is a whole number from 0 to 500.
+    c.title = placed(new QLineEdit(&window), ctl::TitleEdit);
+    c.artist = placed(new QLineEdit(&window), ctl::ArtistEdit);
+    c.artist->setMaxLength(30);
+    c.album = placed(new QLineEdit(&window), ctl::AlbumEdit);
+    c.album->setMaxLength(30);
+    c.bpm = placed(new QLineEdit(&window), ctl::BpmEdit);
+    c.bpm->setValidator(new QIntValidator(0, 500, c.bpm));
+    c.bpm->setMaxLength(3);
+    c.genre = placed(new QComboBox(&window), ctl::GenreCombo);
+    c.genre->setModel(new QStandardItemModel(c.genre));
+    // The drop-down is wider than the box: the longest names do not fit its width.
+    c.genre->view()->setMinimumWidth(160);
+
+    c.save = placed(new QPushButton(&window), ctl::SaveTags);
+    c.save->setToolTip(QStringLiteral("Save"));
+    c.save->hide();
+}
+
+} // namespace
+
+void createListArea(MainControls& c, QWidget& window, const MainControlDeps& deps)
+{
+    c.directoryFilter = placed(new CWideComboBox(&window), ctl::DirectoryFilter);
+    c.playList = placed(new CMyListCtrl2(deps.playList, deps.playListCommands, &window), ctl::PlayList);
+    c.hBar = placed(new CHSplitBar(&window, ctl::HSplitBar), ctl::HSplitBar);
+    c.playedList = createPlayedList(window);
+    c.vBar = placed(new CVSplitBar(&window, ctl::VSplitBar), ctl::VSplitBar);
+    c.libraryList = placed(new CSongListCtrl(deps.library, deps.clock, &window), ctl::LibraryList);
+
+    c.columnButtons = {
+        pictureButton(window, ctl::BpmColumnButton, QStringLiteral("Bpm")),
+        pictureButton(window, ctl::ArtistColumnButton, QStringLiteral("Artist")),
+        pictureButton(window, ctl::GenreColumnButton, QStringLiteral("Genre")),
+        pictureButton(window, ctl::AlbumColumnButton, QStringLiteral("Album")),
+        pictureButton(window, ctl::SongColumnButton, QStringLiteral("Song")),
+    };
+    createTagEditor(c, window);
+}
