@@ -5,6 +5,7 @@
 #include "audio/SoundBuffer.h"
 #include "library/CSongArray.h"
 #include "platform/Messages.h"
+#include "playlists/PlayListResolve.h"
 #include "settings/AppSettings.h"
 
 namespace {
@@ -238,18 +239,14 @@ bool MainPlayer::TakeFront(TakenSong& taken)
     if (entry.text.isEmpty())
         return false;
     m_nCurrentSongId = entry.tag;
-    taken = TakenSong {};
-    // A text with a separator is a full path; otherwise it names a library song.
-    if (!entry.text.contains(QLatin1Char('/'))) {
-        if (const CSongRecord* song = m_songs.FindById(entry.tag)) {
-            taken.path = song->GetFullPath();
-            taken.startPosition = static_cast<std::uint32_t>(std::max(0, song->GetStartPosition()));
-            taken.song = song;
-            return true;
-        }
-    }
-    taken.path = entry.text;
-    taken.song = m_songs.FindByPath(entry.text);
+    PlayListEntry listed;
+    listed.text = entry.text;
+    listed.tag = entry.tag;
+    const ResolvedEntry resolved = ResolvePlayListEntry(listed, m_songs);
+    taken.path = resolved.path;
+    taken.startPosition = static_cast<std::uint32_t>(std::max(0, resolved.startPositionMs));
+    // A full-path entry may still be a library song: the played list names it so.
+    taken.song = resolved.song ? resolved.song : m_songs.FindByPath(resolved.path);
     return true;
 }
 
