@@ -10,10 +10,10 @@
 #include "playlists/ui/CMyListCtrl2.h"
 
 #include <QComboBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -72,8 +72,9 @@ void createTagEditor(MainControls& c, QWidget& window)
     c.album = placed(new QLineEdit(&window), ctl::AlbumEdit);
     c.album->setMaxLength(30);
     c.bpm = placed(new QLineEdit(&window), ctl::BpmEdit);
-    c.bpm->setValidator(new QIntValidator(0, 500, c.bpm));
-    c.bpm->setMaxLength(3);
+    // Keys that would make anything else are refused as they are typed.
+    c.bpm->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("500|[1-4][0-9]{2}|[0-9]{1,2}")), c.bpm));
     c.genre = placed(new QComboBox(&window), ctl::GenreCombo);
     c.genre->setModel(new QStandardItemModel(c.genre));
     // The drop-down is wider than the box: the longest names do not fit its width.

@@ -1,0 +1,173 @@
+// The lists and the tag editor on the main window, over real tagged files found by the
+// start-up scan.
+
+#include "MainWindowRig.h"
+
+#include "controls/CBitmapButton.h"
+#include "library/SongListModel.h"
+#include "library/ui/CSongListCtrl.h"
+#include "playlists/PlayListModel.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Two songs in two folders: "House" holds the first, "Disco" the second.
+struct TaggedRig : MainWindowRig {
+    QString groove;
+    QString mirror;
+
+    TaggedRig()
+    {
+        groove = addSong(QStringLiteral("groove.mp3"),
+                         { QStringLiteral("Deep Groove"), QStringLiteral("Marla Voss"), QStringLiteral("Night Shift"),
+                           124, 35 },
+                         QStringLiteral("House"));
+        mirror = addSong(QStringLiteral("mirror.mp3"),
+                         { QStringLiteral("Mirrorball"), QStringLiteral("Sunset Strip"), QStringLiteral("Glitter"),
+                           118, 4 },
+                         QStringLiteral("Disco"));
+        start();
+    }
+
+    CSongListCtrl& library() const { return *control<CSongListCtrl>(1008); }
+    // Selects the library row of a file, as a click on it does.
+    void select(const QString& fileName) const
+    {
+        const SongListModel& model = window->libraryModel();
+        for (int row = 0; row < model.GetCount(); ++row)
+            if (model.CellText(row, 0) == fileName)
+                library().selectRow(row);
+    }
+    QLineEdit* edit(int id) const { return control<QLineEdit>(id); }
+    QComboBox* genre() const { return control<QComboBox>(1061); }
+    QPushButton* save() const { return control<QPushButton>(1037); }
+};
+
+Id3v1Tag tagOf(const QString& path)
+{
+    QByteArray bytes;
+    return readTagBytes(QFile::encodeName(path), bytes) ? parseId3v1(bytes) : Id3v1Tag();
+}
+
+} // namespace
+
+class MainListsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aSelectedSongFillsTheFields()
+    {
+        TaggedRig rig;
+        QCOMPARE(rig.window->libraryModel().GetCount(), 2);
+        rig.select(QStringLiteral("groove.mp3"));
+        QCOMPARE(rig.edit(1056)->text(), QStringLiteral("Deep Groove"));
+        QCOMPARE(rig.edit(1057)->text(), QStringLiteral("Marla Voss"));
+        QCOMPARE(rig.edit(1058)->text(), QStringLiteral("124"));
+        QCOMPARE(rig.edit(1059)->text(), QStringLiteral("Night Shift"));
+        QCOMPARE(rig.genre()->currentText(), QStringLiteral("House"));
+        QVERIFY(!rig.save()->isVisible());
+        QVERIFY(!rig.window->tagEditor().m_bEditChanged);
+    }
+
+    void typingShowsSaveAndSaveWritesTheTag()
+    {
+        TaggedRig rig;
+        rig.select(QStringLiteral("groove.mp3"));
+        QTest::keyClicks(rig.edit(1056), QStringLiteral(" (Dub)"));
+        QVERIFY(rig.save()->isVisible());
+        QVERIFY(rig.window->tagEditor().m_bEditChanged);
+        rig.genre()->setFocus();
+        QTest::keyClick(rig.genre(), Qt::Key_Down); // the entry after "House"
+        const QString genre = rig.genre()->currentText();
+        QVERIFY(genre != QStringLiteral("House"));
+
+        QTest::mouseClick(rig.save(), Qt::LeftButton);
+        QVERIFY(!rig.save()->isVisible());
+        QVERIFY(rig.messages.shown.isEmpty());
+        const Id3v1Tag tag = tagOf(rig.groove);
+        QCOMPARE(tag.title, QStringLiteral("Deep Groove (Dub)"));
+        QCOMPARE(tag.genre, genre);
+        QCOMPARE(tag.bpm, 124);
+    }
+
+    void selectingAnotherSongWritesThePendingChange()
+    {
+        TaggedRig rig;
+        rig.select(QStringLiteral("groove.mp3"));
+        rig.edit(1057)->selectAll();
+        QTest::keyClicks(rig.edit(1057), QStringLiteral("M. Voss"));
+        rig.select(QStringLiteral("mirror.mp3"));
+        QCOMPARE(tagOf(rig.groove).artist, QStringLiteral("M. Voss"));
+        // The fields show the second song, unchanged.
+        QCOMPARE(rig.edit(1057)->text(), QStringLiteral("Sunset Strip"));
+        QVERIFY(!rig.save()->isVisible());
+
+        // Looking at a song without changing it writes nothing.
+        const QByteArray before = [&] {
+            QFile f(rig.mirror);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        rig.select(QStringLiteral("groove.mp3"));
+        QFile after(rig.mirror);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+    }
+
+    void theBpmFieldTakesWholeNumbersUpTo500()
+    {
+        TaggedRig rig;
+        rig.select(QStringLiteral("groove.mp3"));
+        QLineEdit* bpm = rig.edit(1058);
+        bpm->clear();
+        QTest::keyClicks(bpm, QStringLiteral("999"));
+        QCOMPARE(bpm->text(), QStringLiteral("99"));
+        bpm->clear();
+        QTest::keyClicks(bpm, QStringLiteral("12x5"));
+        QCOMPARE(bpm->text(), QStringLiteral("125"));
+        QTest::keyClicks(rig.edit(1057), QString(40, QLatin1Char('a')));
+        QCOMPARE(rig.edit(1057)->text().size(), 30);
+    }
+
+    void savingWithNoSongSelectedSaysSo()
+    {
+        TaggedRig rig;
+        QTest::keyClicks(rig.edit(1056), QStringLiteral("Nameless"));
+        QVERIFY(rig.save()->isVisible());
+        QTest::mouseClick(rig.save(), Qt::LeftButton);
+        QCOMPARE(rig.messages.texts(), QStringList { QStringLiteral("You must select a song and then make changes!") });
+    }
+
+    void theDirectoryFilterAndTheColumnButtons()
+    {
+        TaggedRig rig;
+        auto* filter = rig.control<QComboBox>(1064);
+        QCOMPARE(filter->count(), 3);
+        QCOMPARE(filter->currentText(), QStringLiteral("ALL SONGS"));
+        filter->setFocus();
+        QTest::keyClick(filter, Qt::Key_Down);
+        QCOMPARE(rig.window->libraryModel().GetCount(), 1);
+        QVERIFY(!rig.window->libraryModel().IsAllSongs());
+
+        // "Artist" puts its column in front and makes typing search it.
+        QTest::mouseClick(rig.control<CBitmapButton>(1021), Qt::LeftButton);
+        QCOMPARE(rig.library().horizontalHeader()->logicalIndex(0), int(kArtistColumn));
+        QCOMPARE(rig.window->libraryModel().FindColumn(), int(kArtistColumn));
+    }
+
+    void doubleClickQueuesTheSong()
+    {
+        TaggedRig rig;
+        rig.select(QStringLiteral("mirror.mp3"));
+        CSongListCtrl& library = rig.library();
+        const QRect row = library.visualRect(library.currentIndex());
+        QTest::mouseDClick(library.viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(rig.window->playListModel().GetCount(), 1);
+        QCOMPARE(rig.window->playListModel().GetAt(0).text, QStringLiteral("mirror.mp3"));
+    }
+};
+
+QTEST_MAIN(MainListsTest)
+#include "main_lists_test.moc"

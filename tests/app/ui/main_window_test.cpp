@@ -1,0 +1,296 @@
+// The main window after start-up: its controls, their ranges and texts, and what closing
+// it leaves in the settings file.
+
+#include "MainWindowRig.h"
+
+#include "app/BitmapStatics.h"
+#include "app/MainLayout.h"
+#include "controls/CClockDisplay.h"
+#include "controls/CStaticFader.h"
+#include "controls/DigitDisplays.h"
+#include "controls/ToolTipControls.h"
+#include "mixing/ui/CCrossfadeCtrl.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+
+// Every control the window's parts name, and whether it shows.
+const QList<int> kShownIds {
+    1004, 1008, 1009, 1010, 1011, 1012, 1019, 1021, 1022, 1023, 1024, 1035, 1038, 1040, 1041, 1042, 1043, 1044,
+    1056, 1057, 1058, 1059, 1061, 1064, 1065, 1067, 1068, 1069, 1070, 1071, 1072, 1073, 1074, 1075, 1076, 1077,
+    1078, 1079, 1080, 1081, 1087, 1088, 1094, 1095, 1097, 1099, 1100, 1103, 1104, 1105, 1106, 1107, 1108, 1109,
+    1110, 1111, 1112, 1113, 1115, 1117, 1118, 1119, 1120, 1121, 1122, 1123, 1137, 1138, 1140, 1147, 1148, 1155,
+    1171, 1179, 1180, 1181, 1182, 1183, 1184, 1186, 1187, 1188,
+};
+const QList<int> kHiddenIds { 1037, 1086, 1133, 1163 };
+
+QString settingsGroup(const QString& key)
+{
+    return SettingsStore::groupFor(key);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyControlIsThere()
+    {
+        MainWindowRig rig;
+        rig.start();
+        for (int id : kShownIds) {
+            const QWidget* w = rig.control(id);
+            QVERIFY2(w, qPrintable(QStringLiteral("no control %1").arg(id)));
+            QVERIFY2(w->isVisible(), qPrintable(QStringLiteral("%1 is hidden").arg(id)));
+            QVERIFY2(QRect(QPoint(0, 0), mainlayout::kDesignSize).contains(w->geometry()),
+                     qPrintable(QStringLiteral("%1 is outside the window").arg(id)));
+        }
+        for (int id : kHiddenIds) {
+            QVERIFY2(rig.control(id), qPrintable(QStringLiteral("no control %1").arg(id)));
+            QVERIFY2(!rig.control(id)->isVisible(), qPrintable(QStringLiteral("%1 shows").arg(id)));
+        }
+        QCOMPARE(rig.window->windowTitle(), QStringLiteral("Spinhall v2.83.04"));
+        QVERIFY(!rig.window->windowIcon().isNull());
+        QCOMPARE(rig.window->size(), mainlayout::kDesignSize);
+    }
+
+    void noTwoControlsShareAPixel()
+    {
+        MainWindowRig rig;
+        rig.start();
+        // The column-order pictures are 49 wide at 48-pixel offsets: neighbours share
+        // their edge pixel.
+        const QList<int> columnButtons { 1019, 1023, 1024, 1021, 1022 };
+        for (int a : kShownIds) {
+            for (int b : kShownIds) {
+                if (a >= b || (columnButtons.contains(a) && columnButtons.contains(b)))
+                    continue;
+                QVERIFY2(!rig.rectOf(a).intersects(rig.rectOf(b)),
+                         qPrintable(QStringLiteral("%1 and %2 overlap").arg(a).arg(b)));
+            }
+        }
+    }
+
+    void slidersAtFirstStart_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("pitch 1004") << 1004 << 0 << 4000 << 2000 << true << false;
+        QTest::newRow("pan 1070") << 1070 << 0 << 200 << 100 << false << false;
+        QTest::newRow("headphone position 1107") << 1107 << 0 << 400 << 0 << false << false;
+        QTest::newRow("mix length 1079") << 1079 << 1 << 20 << 4 << false << true;
+        QTest::newRow("duck 1188") << 1188 << 0 << 100 << 30 << true << true;
+    }
+    void slidersAtFirstStart()
+    {
+        QFETCH(int, id);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(int, value);
+        QFETCH(bool, vertical);
+        QFETCH(bool, enabled);
+        MainWindowRig rig;
+        rig.start();
+        const auto* slider = rig.control<QSlider>(id);
+        QVERIFY(slider);
+        QCOMPARE(slider->minimum(), minimum);
+        QCOMPARE(slider->maximum(), maximum);
+        QCOMPARE(slider->value(), value);
+        QCOMPARE(slider->orientation() == Qt::Vertical, vertical);
+        QCOMPARE(slider->isEnabled(), enabled);
+    }
+
+    void ticksAndTheDeckDisplays()
+    {
+        MainWindowRig rig;
+        rig.start();
+        QCOMPARE(rig.control<QSlider>(1069)->tickInterval(), 500);
+        QCOMPARE(rig.control<QSlider>(1071)->tickInterval(), 500);
+        QCOMPARE(rig.control<QSlider>(1004)->tickInterval(), 200);
+        QVERIFY(!rig.control(1009)->isEnabled());
+        QCOMPARE(rig.control<CDigitDisplay>(1081)->Value(), 4);
+        QCOMPARE(rig.window->m_nMixStep, 26); // 4 x 6.6666
+    }
+
+    void storedMixTimeAndAttenuation()
+    {
+        MainWindowRig rig;
+        const QString options = SettingsKeys::ConfigurationOptions;
+        rig.storeDword(options, QStringLiteral("StartMixTime"), 12);
+        rig.storeDword(options, QStringLiteral("Att"), 55);
+        rig.start();
+        QCOMPARE(rig.control<QSlider>(1079)->value(), 10);
+        QCOMPARE(rig.control<CDigitDisplay>(1081)->Value(), 10);
+        QCOMPARE(rig.window->m_nMixStep, 66);
+        QCOMPARE(rig.control<QSlider>(1188)->value(), 55);
+
+        // A time the slider cannot show stands at its nearest end.
+        MainWindowRig tooShort;
+        tooShort.storeDword(options, QStringLiteral("StartMixTime"), 1);
+        tooShort.start();
+        QCOMPARE(tooShort.control<QSlider>(1079)->value(), 1);
+        QCOMPARE(tooShort.control<CDigitDisplay>(1081)->Value(), 1);
+        QCOMPARE(tooShort.window->m_nMixStep, 6);
+    }
+
+    void toolTips_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("duck") << 1188
+                              << "This controls how much the volume of the main player will lower when a soundeffect "
+                                 "is played.";
+        QTest::newRow("mix length") << 1079
+                                    << "This controls how long the mix will last in seconds and when the mix will "
+                                       "start.";
+        QTest::newRow("master") << 1069 << "This controls the master volume for the soundcard selected above.";
+        QTest::newRow("wave") << 1071 << "This controls the wave volume for the soundcard selected above..";
+        QTest::newRow("pitch") << 1004
+                               << "This controls the pitch for the song currently playing on the main player.";
+        QTest::newRow("pan") << 1070 << "This controls the output stereo panning.";
+        QTest::newRow("effect panel") << 1187
+                                      << "Drag mp3s from the mp3 list onto any of the soundeffect buttons to set "
+                                         "them. The buttons will stay set for the next time you open Spinhall.";
+        QTest::newRow("loop label") << 1186
+                                    << "Click start to mark start point. Click end to mark end point. Spinhall will "
+                                       "continue looping until clear is clicked.";
+        QTest::newRow("crossfade") << 1035
+                                   << "Right click to pick from preset crossfades. Move lines with mouse to create "
+                                      "custom crossfades. Blue line represents current song playing. Red line "
+                                      "represents next song.";
+        QTest::newRow("effect 1") << 1104 << "Empty";
+        QTest::newRow("effect 7, as stored") << 1121 << "/music/airhorn.mp3";
+        QTest::newRow("effect 16") << 1123 << "Empty";
+    }
+    void toolTips()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, tip);
+        MainWindowRig rig;
+        rig.storeString(SettingsKeys::SoundEffects, QStringLiteral("SoundEffect7"), QStringLiteral("/music/airhorn.mp3"));
+        rig.start();
+        const QWidget* w = rig.control(id);
+        QVERIFY(w);
+        const CToolTip* toolTip = nullptr;
+        if (auto* s = qobject_cast<const CToolTipSlider*>(w))
+            toolTip = &s->ToolTip();
+        else if (auto* b = qobject_cast<const CToolTipButton*>(w))
+            toolTip = &b->ToolTip();
+        else if (auto* t = qobject_cast<const CToolTipStatic*>(w))
+            toolTip = &t->ToolTip();
+        QVERIFY(toolTip);
+        QCOMPARE(toolTip->Text(), tip);
+        QVERIFY(toolTip->Active());
+    }
+
+    void startupTexts()
+    {
+        MainWindowRig rig;
+        rig.start();
+        const struct {
+            int id;
+            const char* text;
+        } faders[] = { { 1103, "Stopped" }, { 1097, "Headphone Player" } };
+        for (const auto& f : faders) {
+            auto* fader = rig.control<CStaticFader>(f.id);
+            QCOMPARE(fader->Text(), QString::fromLatin1(f.text));
+            rig.clock.advance(1000); // the fade is over
+            QCOMPARE(fader->CurrentTextColor(), QColor(200, 200, 0));
+            QCOMPARE(fader->CurrentLabelColor(), QColor(0, 220, 0));
+        }
+        // The clock shows hours and minutes from the big strip.
+        QCOMPARE(rig.control<CClockDisplay>(1011)->sizeHint(), QSize(5 * 26, 35));
+        // Save shows the tag editor's icon; the loop lamps are dark.
+        QVERIFY(!rig.control<QPushButton>(1037)->icon().isNull());
+        QCOMPARE(rig.control<CBitmapStatic>(1182)->BitmapId(), 460);
+        QCOMPARE(rig.control<CBitmapStatic>(1183)->BitmapId(), 460);
+        QCOMPARE(rig.control<CBitmapStatic>(1184)->BitmapId(), 457);
+        // The genre list: the 128 names sorted, each with its table index.
+        auto* genre = rig.control<QComboBox>(1061);
+        QCOMPARE(genre->count(), 128);
+        QCOMPARE(genre->itemText(0), QStringLiteral("Acapella"));
+        QCOMPARE(genre->itemData(0).toInt(), 123);
+        QCOMPARE(genre->currentIndex(), -1);
+    }
+
+    void emulatedClicksLandOnTheirBitmaps_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("id");
+        QTest::newRow("Ctrl+Z: play") << mainlayout::kPlayClick << 1040;
+        QTest::newRow("Ctrl+X: stop") << mainlayout::kStopClick << 1041;
+        QTest::newRow("Ctrl+C: pause") << mainlayout::kPauseClick << 1042;
+        QTest::newRow("Ctrl+E: equalizer") << mainlayout::kEqualizerClick << 1044;
+    }
+    void emulatedClicksLandOnTheirBitmaps()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(int, id);
+        MainWindowRig rig;
+        rig.start();
+        CTransportBitmap* bitmap = rig.window->transportBitmapAt(point);
+        QVERIFY(bitmap);
+        QCOMPARE(bitmap->objectName(), QString::number(id));
+        QCOMPARE(rig.window->childAt(point), bitmap);
+        QVERIFY(!bitmap->IsDown());
+        // The clicks fall outside the drag strip.
+        QVERIFY(point.y() >= 15);
+    }
+
+    void closingWritesEverySetting()
+    {
+        MainWindowRig rig;
+        rig.start();
+        rig.window->settings().Att = 55;
+        rig.window->settings().StartMixTime = 9;
+        rig.window->settings().effects[6] = QStringLiteral("/music/airhorn.mp3");
+        rig.window->close();
+
+        const SettingsStore written(rig.home.paths().settingsFile());
+        const QString options = settingsGroup(SettingsKeys::ConfigurationOptions);
+        for (const char* name : { "Att", "RandomListFill", "AutoMix", "PitchMatch", "BPMPlay", "StartMixTime",
+                                  "SearchCdromDrives", "SearchNetworkDrives", "SearchRemovableDrives" })
+            QVERIFY2(written.valueExists(options, QString::fromLatin1(name)), name);
+        for (const QString& player : { SettingsKeys::MainPlayer, SettingsKeys::HeadphonePlayer })
+            for (const char* name : { "SoundCardPort", "SoundCard" })
+                QVERIFY2(written.valueExists(settingsGroup(player), QString::fromLatin1(name)), name);
+        QVERIFY(written.valueExists(settingsGroup(SettingsKeys::Crossfade), QStringLiteral("CrossfadeNumber")));
+        const QString effects = settingsGroup(SettingsKeys::SoundEffects);
+        for (int slot = 1; slot <= 16; ++slot) {
+            QString path;
+            QVERIFY(written.readString(effects, QStringLiteral("SoundEffect%1").arg(slot), path));
+            QCOMPARE(path, slot == 7 ? QStringLiteral("/music/airhorn.mp3") : QStringLiteral("Empty"));
+        }
+        std::uint32_t value = 0;
+        QVERIFY(written.readDword(options, QStringLiteral("Att"), value));
+        QCOMPARE(value, 55u);
+        QVERIFY(written.readDword(options, QStringLiteral("StartMixTime"), value));
+        QCOMPARE(value, 9u);
+        // And the song database the scan found.
+        QVERIFY(QFile::exists(rig.window->library().DatabasePath()));
+    }
+
+    void theLogoOpensTheAboutBox()
+    {
+        MainWindowRig rig;
+        rig.start();
+        QSignalSpy about(rig.window.get(), &CMainDialog::aboutRequested);
+        // The About box is modal: close it as soon as it shows.
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        QTest::mouseClick(rig.control(1155), Qt::LeftButton);
+        QCOMPARE(about.count(), 1);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
