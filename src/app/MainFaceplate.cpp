@@ -112,7 +112,7 @@ void drawFooter(QPainter& p, const QWidget& window, const MainControls& controls
 {
     const QRect groups = unitedRect(window, { ctl::EffectLabel, 1123, ctl::Duck, ctl::StartLamp, ctl::LoopLabel });
     const int right = controls.vBar ? controls.vBar->x() - 2 : window.width() - 8;
-    const QRect footer(4, groups.top() - 8, right - 4, groups.height() + 16);
+    const QRect footer(QPoint(4, groups.top() - 8), QPoint(right, qMin(groups.bottom() + 8, window.height() - 4)));
     p.setPen(QPen(skin::dark(), 1));
     p.setBrush(skin::panel());
     p.drawRoundedRect(QRectF(footer).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
