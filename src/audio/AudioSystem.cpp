@@ -50,6 +50,14 @@ std::shared_ptr<SoundCard> AudioSystem::openCard(const QString& id)
     return nullptr;
 }
 
+void AudioSystem::flushWavFiles()
+{
+    for (auto& [id, weak] : m_cards) {
+        if (auto card = weak.lock())
+            card->flushOutput();
+    }
+}
+
 QList<SoundDeviceEntry> enumerateOutputDevices(const AudioSystem& audio)
 {
     return audio.devices();

@@ -39,6 +39,10 @@ public:
     // The card with this identifier, opened on first use; null when it cannot be opened
     // (an unknown identifier, a device that is gone, a back end that failed).
     std::shared_ptr<SoundCard> openCard(const QString& id);
+    // A wav card writes its file in pieces of a fraction of a second.  This writes out
+    // what every open card has played so far, with exact sizes in the header, for a
+    // reader of the file while the card plays (tests).  Real cards: nothing.
+    void flushWavFiles();
 
     Clock& clock() const { return m_clock; }
     MessageService& messages() const { return m_messages; }

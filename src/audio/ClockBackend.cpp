@@ -10,12 +10,16 @@
 #include <QDebug>
 #include <QDir>
 
+#include <mutex>
 #include <vector>
 
 namespace {
 
 // Pull period: short enough for the channels' 20 ms feeding rhythm.
 constexpr int kPullPeriodMs = 5;
+// A wav card mixes into a piece of this many frames (a quarter second at 44.1 kHz) and
+// writes it to its file when full: one write per piece instead of one per pull.
+constexpr PcmFrames kPieceFrames = 11025;
 
 class PulledOutput final : public CardOutput {
 public:
@@ -23,7 +27,8 @@ public:
         : m_clock(clock)
         , m_card(card)
         , m_wav(std::move(wav))
-        , m_buffer(std::size_t(CardMixer::kStepFrames) * 2)
+        , m_capacity(m_wav ? kPieceFrames : CardMixer::kStepFrames)
+        , m_buffer(std::size_t(m_capacity) * 2)
         , m_startUs(clock.nowUs())
     {
         // Last: a virtual clock runs the first tick inside startWorker.
@@ -32,40 +37,63 @@ public:
     ~PulledOutput() override
     {
         m_worker->stop();
-        if (m_wav)
+        if (m_wav) {
+            writePiece();
             m_wav->close();
+        }
+    }
+
+    void flush() override
+    {
+        const std::lock_guard lock(m_mutex);
+        writePiece();
+        if (m_wav && !m_card.failed())
+            m_wav->updateHeader();
     }
 
 private:
     // Worker thread.  The file is written here, after mixing, never inside the mix.
+    // The lock is only ever waited for by flush(); the mixer is not under it.
     void pull()
     {
+        const std::lock_guard lock(m_mutex);
         CardMixer& mixer = m_card.mixer();
         const auto rate = std::int64_t(mixer.format().rate);
         const std::int64_t target = (m_clock.nowUs() - m_startUs) * rate / 1000000;
-        bool wrote = false;
         while (m_done < target) {
-            const auto n = PcmFrames(std::min<std::int64_t>(target - m_done, CardMixer::kStepFrames));
-            mixer.mix(m_buffer.data(), n);
+            const PcmFrames room = std::min(m_capacity - m_pending, CardMixer::kStepFrames);
+            const auto n = PcmFrames(std::min<std::int64_t>(target - m_done, room));
+            mixer.mix(m_buffer.data() + std::size_t(m_pending) * 2, n);
             m_done += n;
-            if (m_wav && !m_card.failed()) {
-                if (!m_wav->append(m_buffer.data(), n)) {
-                    qDebug() << "Sound card" << m_card.id() << "stopped: the wave file cannot be written";
-                    m_card.markFailed();
-                }
-                wrote = true;
+            if (m_wav) {
+                m_pending += n;
+                if (m_pending == m_capacity)
+                    writePiece();
             }
         }
-        if (wrote && !m_card.failed())
-            m_wav->updateHeader();
+    }
+
+    // Under m_mutex (or after the worker stopped).
+    void writePiece()
+    {
+        if (m_pending == 0)
+            return;
+        if (!m_card.failed() && !m_wav->append(m_buffer.data(), m_pending)) {
+            qDebug() << "Sound card" << m_card.id() << "stopped: the wave file cannot be written";
+            m_card.markFailed();
+        }
+        m_pending = 0;
     }
 
     Clock& m_clock;
     SoundCard& m_card;
     std::unique_ptr<WavFileWriter> m_wav;
+    const PcmFrames m_capacity;      // frames the buffer holds
     std::vector<std::int16_t> m_buffer;
+    PcmFrames m_pending = 0;         // mixed frames in the buffer not yet written (wav only)
     const std::int64_t m_startUs;
     std::int64_t m_done = 0;
+    std::mutex m_mutex;
     std::unique_ptr<ClockWorker> m_worker;
 };
 

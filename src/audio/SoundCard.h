@@ -15,6 +15,9 @@
 class CardOutput {
 public:
     virtual ~CardOutput() = default;
+    // Hands on what was pulled but is still held in memory (a wav card's file pieces);
+    // nothing for a device.  Any thread but the audio thread.
+    virtual void flush() {}
 };
 
 class SoundCard {
@@ -27,6 +30,11 @@ public:
     const QString& id() const { return m_id; }
     CardMixer& mixer() { return m_mixer; }
     void setOutput(std::unique_ptr<CardOutput> output) { m_output = std::move(output); }
+    void flushOutput()
+    {
+        if (m_output)
+            m_output->flush();
+    }
 
     // Set by the output when the card stopped taking audio (device gone, file error).
     // Any thread, the audio thread included.

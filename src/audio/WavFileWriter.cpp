@@ -45,10 +45,12 @@ bool WavFileWriter::open(const QString& path, const PcmFormat& format)
     close();
     m_format = format;
     m_dataBytes = 0;
+    m_headerBytes = 0;
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: every append goes to the file in one write, without a copy on the way.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    return m_file.write(header(m_format, 0)) == kHeaderBytes && m_file.flush();
+    return m_file.write(header(m_format, 0)) == kHeaderBytes;
 }
 
 bool WavFileWriter::append(const std::int16_t* samples, PcmFrames frames)
@@ -57,6 +59,8 @@ bool WavFileWriter::append(const std::int16_t* samples, PcmFrames frames)
     if (!m_file.isOpen() || m_file.write(reinterpret_cast<const char*>(samples), bytes) != bytes)
         return false;
     m_dataBytes += std::uint64_t(bytes);
+    if (m_dataBytes - m_headerBytes >= m_format.bytesPerSecond())
+        return updateHeader();
     return true;
 }
 
@@ -64,10 +68,13 @@ bool WavFileWriter::updateHeader()
 {
     if (!m_file.isOpen())
         return false;
+    if (m_headerBytes == m_dataBytes)
+        return true;
     const qint64 end = m_file.pos();
-    const bool ok = m_file.seek(0) && m_file.write(header(m_format, m_dataBytes)) == kHeaderBytes && m_file.seek(end)
-        && m_file.flush();
-    return ok;
+    if (!m_file.seek(0) || m_file.write(header(m_format, m_dataBytes)) != kHeaderBytes || !m_file.seek(end))
+        return false;
+    m_headerBytes = m_dataBytes;
+    return true;
 }
 
 void WavFileWriter::close()

@@ -1,7 +1,12 @@
 #pragma once
-// Writes 16-bit PCM to a WAV file whose header stays valid while the file grows: the
-// RIFF and data sizes are rewritten by updateHeader() (and at close), so a reader may
-// open the file at any time between two calls.  Threads: one writer at a time.
+// Writes 16-bit PCM to a WAV file whose header stays valid while the file grows.
+//
+// The RIFF and data sizes are rewritten after each second of appended audio, by
+// updateHeader() and at close.  In between they may lag the bytes already in the file by
+// less than a second: a reader opening the file at any moment sees a valid WAV, at worst
+// a little shorter than what is there, never one that claims bytes it does not have.
+// Each append is one write to the file (no buffering here): callers hand over large
+// pieces.  Threads: one writer at a time.
 
 #include "audio/PcmFormat.h"
 
@@ -20,7 +25,7 @@ public:
     // Creates (truncates) the file and writes a header for no data.
     bool open(const QString& path, const PcmFormat& format);
     bool append(const std::int16_t* samples, PcmFrames frames);
-    // Rewrites the sizes and flushes to the file system.
+    // Rewrites the sizes to cover every byte appended so far.
     bool updateHeader();
     void close();
 
@@ -30,4 +35,5 @@ private:
     QFile m_file;
     PcmFormat m_format;
     std::uint64_t m_dataBytes = 0;
+    std::uint64_t m_headerBytes = 0; // the data size the header on file gives
 };

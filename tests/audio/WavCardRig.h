@@ -1,6 +1,7 @@
 #pragma once
 // A wav: sound card under virtual time, for tests that listen to what was played:
-// advance the clock, then read the card's file.  The primary card (empty id) writes
+// advance the clock, then read the card's file (output() first writes out what the
+// card holds in memory).  The primary card (empty id) writes
 // "Primary Sound Driver.wav"; it opens with the rig's first device, at virtual time 0.
 
 #include "audio/AudioSystem.h"
@@ -28,8 +29,9 @@ struct WavCardRig {
     AudioSystem audio { QStringLiteral("wav:") + dir.path(), clock, messages };
     CSoundDevice device { audio, QString(), QStringLiteral("Main") };
 
-    WavData output(const QString& entry = QStringLiteral("Primary Sound Driver")) const
+    WavData output(const QString& entry = QStringLiteral("Primary Sound Driver"))
     {
+        audio.flushWavFiles();
         WavData wav;
         QString error;
         EXPECT_TRUE(readWav(dir.filePath(entry + ".wav"), wav, &error)) << error.toStdString();

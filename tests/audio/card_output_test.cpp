@@ -44,6 +44,36 @@ TEST(CardOutput, PlaysExactlyTheCardRateOfFramesWithAValidHeaderAtEveryPoint)
     EXPECT_EQ(rig.output().frames(), 3 * 44100 + 220);
 }
 
+TEST(CardOutput, TheFileIsAValidWaveWhileItGrowsAndLagsByLessThanASecond)
+{
+    // Read as another program would, without asking the card to write out first.
+    VirtualClock clock;
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    AudioSystem audio(QStringLiteral("wav:") + dir.path(), clock, messages);
+    auto device = std::make_unique<CSoundDevice>(audio, QString(), QStringLiteral("Main"));
+    const QString path = dir.filePath("Primary Sound Driver.wav");
+    const auto played = [&] { return int(clock.nowMs() * 441 / 10); };
+    int lastFrames = 0;
+    for (int step = 0; step < 400; ++step) {
+        clock.advance(7 + step % 29);
+        WavData wav;
+        QString error;
+        ASSERT_TRUE(readWav(path, wav, &error)) << clock.nowMs() << ": " << error.toStdString();
+        ASSERT_LE(wav.frames(), played());
+        ASSERT_LT(played() - wav.frames(), 44100) << clock.nowMs();
+        ASSERT_GE(wav.frames(), lastFrames);
+        lastFrames = wav.frames();
+    }
+    // The card pulls every 5 ms; on a pull, it closes with its last device, writing the
+    // rest and the exact sizes.
+    clock.advance(5 - clock.nowMs() % 5);
+    device.reset();
+    WavData wav;
+    ASSERT_TRUE(readWav(path, wav));
+    EXPECT_EQ(wav.frames(), played());
+}
+
 TEST(CardOutput, ABufferAtTheCardRateAndFullVolumePassesBitExact)
 {
     WavCardRig rig;

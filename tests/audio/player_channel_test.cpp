@@ -38,8 +38,9 @@ struct ChannelRig {
         return c;
     }
 
-    WavData wav(const QString& entry = QStringLiteral("Primary Sound Driver")) const
+    WavData wav(const QString& entry = QStringLiteral("Primary Sound Driver"))
     {
+        audio.flushWavFiles();
         WavData data;
         QString error;
         EXPECT_TRUE(readWav(dir.filePath(entry + ".wav"), data, &error)) << error.toStdString();

@@ -84,6 +84,7 @@ TEST(SoundDevice, DecksAndSampleShareTheMainCardAndTheHeadphoneHasItsOwn)
     EXPECT_NE(output.DeckA()->card(), output.Headphone()->card());
     EXPECT_EQ(output.Headphone()->DeviceId(), "null:2");
     clock.advance(1000);
+    audio.flushWavFiles();
     WavData main, headphone;
     ASSERT_TRUE(readWav(dir.filePath("Null Output 1.wav"), main));
     ASSERT_TRUE(readWav(dir.filePath("Null Output 2.wav"), headphone));
@@ -112,6 +113,7 @@ TEST(SoundDevice, ABufferKeepsItsCardPlayingAfterItsDeviceIsReplaced)
     clock.advance(500);
     // The old card still plays the buffer made on it; the new devices' cards are separate.
     EXPECT_EQ(buffer.GetPlayCursor(), 22050u * 4);
+    audio.flushWavFiles();
     WavData oldCard;
     ASSERT_TRUE(readWav(dir.filePath("Null Output 1.wav"), oldCard));
     EXPECT_NEAR(toneAmplitude(oldCard, 0, 0, 22050, 1000), 0.5 * 32767, 2);

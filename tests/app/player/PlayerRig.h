@@ -71,8 +71,9 @@ struct PlayerRig {
         return songs.Add(std::move(record));
     }
     void append(const CSongRecord* song) { list.InsertSong(list.GetCount(), *song); }
-    WavData mainOutput() const
+    WavData mainOutput()
     {
+        audio.flushWavFiles();
         WavData wav;
         readWav(out.filePath(QStringLiteral("Null Output 1.wav")), wav);
         return wav;
