@@ -190,6 +190,18 @@ void CMainDialog::closeEvent(QCloseEvent* event)
     done(QDialog::Accepted);
 }
 
+void CMainDialog::setVisible(bool visible)
+{
+    // A dialog that hides leaves its modal loop, which would end the program when the
+    // start-up scan hides the main window.  That hide only takes the window off the
+    // screen; the scan shows it again.
+    if (!visible && m_bHiddenForScan) {
+        QWidget::setVisible(false);
+        return;
+    }
+    QDialog::setVisible(visible);
+}
+
 void CMainDialog::reject()
 {
     // Escape belongs to the keyboard shortcuts, not to closing the program.

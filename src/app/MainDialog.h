@@ -78,6 +78,9 @@ public:
     // an emulated click) finds its button.
     CTransportBitmap* transportBitmapAt(const QPoint& clientPos) const;
 
+    // Hiding the window ends its modal loop, except while a drive scan hides it.
+    void setVisible(bool visible) override;
+
     // Puts the tag editor's values into its fields (after a song was loaded into it, or
     // its BPM was set); the Save button shows while there are unsaved changes.
     void ShowTagEditorFields();
@@ -147,6 +150,7 @@ private:
     AppSettings m_settings;
     bool m_bStateSaved = false;
     bool m_bDestroyed = false;
+    bool m_bHiddenForScan = false; // the scan about to start hides the window
 
     std::unique_ptr<AudioSystem> m_pAudio;
     std::unique_ptr<CSoundOutput> m_pSoundOutput;

@@ -10,7 +10,10 @@
 #include "library/SongListModel.h"
 #include "library/ui/CSongListCtrl.h"
 #include "library/ui/RunDriveScan.h"
+#include "platform/Clock.h"
 #include "playlists/LibraryQueue.h"
+
+#include <QPointer>
 
 void CMainDialog::ConnectLists()
 {
@@ -27,12 +30,22 @@ void CMainDialog::LoadLibrary()
 {
     if (m_pLibrary->LoadLibraryAtStartup())
         return;
-    // No usable database: find the songs.  The window comes back when the scan ends.
+    // No usable database: find the songs.  The scan starts from the event loop, once the
+    // window has been shown (the modal loop shows it too): it hides the window until the
+    // songs are in.
     const DriveOptions drives { m_settings.SearchRemovableDrives, m_settings.SearchNetworkDrives,
                                 m_settings.SearchCdromDrives };
-    RunDriveScan(*m_pLibrary, m_services.clock, planLibraryScan(m_settingsStore, drives), this, [this] {
-        FillDirectoryFilter();
-        ApplyDirectoryFilter();
+    m_services.clock.post([window = QPointer<CMainDialog>(this), plan = planLibraryScan(m_settingsStore, drives)] {
+        if (!window)
+            return;
+        window->m_bHiddenForScan = true;
+        RunDriveScan(*window->m_pLibrary, window->m_services.clock, plan, window, [window] {
+            if (!window)
+                return;
+            window->FillDirectoryFilter();
+            window->ApplyDirectoryFilter();
+        });
+        window->m_bHiddenForScan = false;
     });
 }
 

@@ -81,6 +81,7 @@ struct MainWindowRig {
     {
         window = std::make_unique<CMainDialog>(services, store);
         window->OnInitDialog();
+        clock.advance(0); // the scan starts from the event loop
         clock.advanceUntil([this] { return !window->library().IsScanning() && window->isVisible(); }, 10000, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return *window;

@@ -9,6 +9,7 @@
 #include "controls/CStaticFader.h"
 #include "controls/DigitDisplays.h"
 #include "controls/ToolTipControls.h"
+#include "library/SongListModel.h"
 #include "mixing/ui/CCrossfadeCtrl.h"
 
 #include <QComboBox>
@@ -26,6 +27,16 @@ const QList<int> kShownIds {
     1171, 1179, 1180, 1181, 1182, 1183, 1184, 1186, 1187, 1188,
 };
 const QList<int> kHiddenIds { 1037, 1086, 1133, 1163 };
+
+// Counts the times a widget is hidden.
+struct HideCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Hide ? 1 : 0;
+        return false;
+    }
+};
 
 QString settingsGroup(const QString& key)
 {
@@ -275,6 +286,34 @@ private slots:
         QCOMPARE(value, 9u);
         // And the song database the scan found.
         QVERIFY(QFile::exists(rig.window->library().DatabasePath()));
+    }
+
+    void theFirstScanHidesTheWindowWithoutEndingIt()
+    {
+        MainWindowRig rig;
+        rig.addSong(QStringLiteral("one.mp3"), { QStringLiteral("One"), {}, {}, 120, -1 });
+        rig.window = std::make_unique<CMainDialog>(rig.services, rig.store);
+        rig.window->OnInitDialog();
+        HideCounter hides;
+        rig.window->installEventFilter(&hides);
+        bool execRunning = false;
+        bool backAfterScan = false;
+        // Two turns of the window's own modal loop: the scan runs (hiding the window and
+        // showing it again), then the window is still there and still running.
+        QTimer::singleShot(0, rig.window.get(), [&] {
+            rig.clock.advance(0);
+            rig.clock.advanceUntil([&] { return !rig.window->library().IsScanning(); }, 10000, 10);
+            QTimer::singleShot(0, rig.window.get(), [&] {
+                backAfterScan = execRunning && rig.window->isVisible();
+                rig.window->close();
+            });
+        });
+        execRunning = true;
+        rig.window->exec();
+        execRunning = false;
+        QCOMPARE(hides.count, 2); // the scan's, and the close's
+        QVERIFY(backAfterScan);
+        QCOMPARE(rig.window->libraryModel().GetCount(), 1);
     }
 
     void theLogoOpensTheAboutBox()
