@@ -64,6 +64,7 @@ void CMainDialog::buildShell()
     m_deviceList->setObjectName(QStringLiteral("1133"));
     m_deviceList->hide();
 
+    setStyleSheet(mainWindowStyleSheet());
     m_controls.logo->installEventFilter(this);
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
     ConnectLists();

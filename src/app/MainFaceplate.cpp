@@ -180,3 +180,16 @@ void paintMainFaceplate(QPainter& p, const QWidget& window, const MainControls& 
                    QString::fromLatin1(c.text));
     }
 }
+
+QString mainWindowStyleSheet()
+{
+    return QStringLiteral("QLabel[fieldLabel=\"true\"] { color: %1; font-size: 11px; font-weight: bold; }"
+                          "QLabel[panelCaption=\"true\"] { color: %2; font-size: 11px; font-weight: bold; }"
+                          "QPushButton[effectPad=\"true\"] { color: %3; font-size: 13px; font-weight: bold;"
+                          " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #454952, stop:1 #23252b);"
+                          " border: 1px solid %4; border-radius: 3px; }"
+                          "QPushButton[effectPad=\"true\"]:hover { border-color: %2; }"
+                          "QPushButton[effectPad=\"true\"]:pressed { background: %5; color: %2; }")
+        .arg(skin::dimText().name(), skin::accent().name(), skin::text().name(), skin::dark().name(),
+             skin::base().name());
+}

@@ -6,7 +6,12 @@
 // the splitter bars without being told.
 
 class QPainter;
+class QString;
 class QWidget;
 struct MainControls;
 
 void paintMainFaceplate(QPainter& p, const QWidget& window, const MainControls& controls);
+
+// The style rules of the window's own kinds of control: field labels, panel captions and
+// the effect pads (marked by the properties fieldLabel, panelCaption and effectPad).
+QString mainWindowStyleSheet();
