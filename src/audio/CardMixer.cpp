@@ -1,6 +1,7 @@
 #include "audio/CardMixer.h"
 
 #include "audio/AudioThread.h"
+#include "audio/MixFrames.h"
 #include "audio/Voice.h"
 
 #include <algorithm>
@@ -11,55 +12,50 @@
 
 namespace {
 
-// Input frames converted per converter call.
-constexpr PcmFrames kInFrames = 1024;
 // libsamplerate's ratio limits.
 constexpr double kMinRatio = 1.0 / 256.0;
 constexpr double kMaxRatio = 256.0;
 // Volume and pan changes are spread over this many ms so a step never clicks.
 constexpr std::uint32_t kRampMs = 5;
 
-// n frames from frame pos (wrapping at the end of the buffer) as floats on the 16-bit
-// scale, in the voice's own channel layout.  8-bit samples are unsigned around 0x80.
-void readFrames(const Voice& v, PcmFrames pos, PcmFrames n, float* dst) noexcept
+// Round to nearest and saturate.  The clamp keeps the truncating conversion in range;
+// a plain conversion instead of lrintf lets the loop run without a library call.
+inline std::int16_t saturate(float s) noexcept
 {
-    const std::uint32_t ch = v.format.channels;
-    const std::uint32_t align = v.format.blockAlign();
-    while (n > 0) {
-        pos %= v.sizeFrames;
-        const PcmFrames seg = std::min(n, v.sizeFrames - pos);
-        const std::uint8_t* p = v.bytes.get() + std::size_t(pos) * align;
-        const std::size_t samples = std::size_t(seg) * ch;
-        if (v.format.bits == 16) {
-            for (std::size_t i = 0; i < samples; ++i) {
-                std::int16_t s;
-                std::memcpy(&s, p + 2 * i, sizeof s);
-                dst[i] = s;
-            }
+    s = std::clamp(s, -32768.0f, 32767.0f);
+    return static_cast<std::int16_t>(s < 0.0f ? s - 0.5f : s + 0.5f);
+}
+
+// sum[0, 2n) += (or, when assigning, =) in scaled by the voice's gain, which moves by one
+// step a frame while a ramp runs.
+void addScaled(Voice& v, const float* in, float* sum, PcmFrames n, bool assign) noexcept
+{
+    PcmFrames i = 0;
+    for (; i < n && v.rampLeft > 0; ++i) {
+        if (--v.rampLeft == 0) {
+            v.gain = v.target;
         } else {
-            for (std::size_t i = 0; i < samples; ++i)
-                dst[i] = (float(p[i]) - 128.0f) * 256.0f;
+            v.gain.left += v.step.left;
+            v.gain.right += v.step.right;
         }
-        dst += samples;
-        n -= seg;
-        pos += seg;
+        const float l = in[2 * i] * v.gain.left;
+        const float r = in[2 * i + 1] * v.gain.right;
+        sum[2 * i] = assign ? l : sum[2 * i] + l;
+        sum[2 * i + 1] = assign ? r : sum[2 * i + 1] + r;
     }
-}
-
-// Native layout to interleaved stereo (mono goes to both sides).
-void toStereo(const float* src, std::uint32_t channels, PcmFrames n, float* dst) noexcept
-{
-    if (channels == 2) {
-        std::memcpy(dst, src, std::size_t(n) * 2 * sizeof(float));
-        return;
+    const float gl = v.gain.left;
+    const float gr = v.gain.right;
+    if (assign) {
+        for (; i < n; ++i) {
+            sum[2 * i] = in[2 * i] * gl;
+            sum[2 * i + 1] = in[2 * i + 1] * gr;
+        }
+    } else {
+        for (; i < n; ++i) {
+            sum[2 * i] += in[2 * i] * gl;
+            sum[2 * i + 1] += in[2 * i + 1] * gr;
+        }
     }
-    for (PcmFrames i = 0; i < n; ++i)
-        dst[2 * i] = dst[2 * i + 1] = src[i];
-}
-
-std::int16_t saturate(float s) noexcept
-{
-    return static_cast<std::int16_t>(std::lrintf(std::clamp(s, -32768.0f, 32767.0f)));
 }
 
 } // namespace
@@ -68,8 +64,9 @@ CardMixer::CardMixer(const PcmFormat& cardFormat)
     : m_format(cardFormat)
     , m_sum(std::size_t(kStepFrames) * 2)
     , m_voiceOut(std::size_t(kStepFrames) * 2)
-    , m_in(std::size_t(kInFrames) * 2)
+    , m_in(std::size_t(std::max(kInFrames, kStepFrames)) * 2)
     , m_out(std::size_t(kStepFrames) * 2)
+    , m_fade(std::size_t(kFadeFrames) * 2)
 {
 }
 
@@ -123,21 +120,27 @@ void CardMixer::mix(std::int16_t* out, PcmFrames frames) noexcept
 
 void CardMixer::mixStep(std::int16_t* out, PcmFrames frames) noexcept
 {
-    std::fill_n(m_sum.data(), std::size_t(frames) * 2, 0.0f);
+    // The first playing voice writes the sum, so it is never cleared first.
+    bool written = false;
     for (auto& slot : m_slots) {
         if (Voice* v = slot.load())
-            mixVoice(*v, frames);
+            written = mixVoice(*v, frames, !written) || written;
     }
-    for (std::size_t i = 0; i < std::size_t(frames) * 2; ++i)
+    const std::size_t samples = std::size_t(frames) * 2;
+    if (!written) {
+        std::memset(out, 0, samples * sizeof *out);
+        return;
+    }
+    for (std::size_t i = 0; i < samples; ++i)
         out[i] = saturate(m_sum[i]);
 }
 
-void CardMixer::mixVoice(Voice& v, PcmFrames frames) noexcept
+bool CardMixer::mixVoice(Voice& v, PcmFrames frames, bool first) noexcept
 {
     if (!v.playing.load() || v.sizeFrames == 0) {
         v.active = false;
         v.historyFrames = 0;
-        return;
+        return false;
     }
     // The serial is read before the state: an owner moving the cursor bumps the serial
     // first, so a state newer than this serial is noticed when publishing below.
@@ -181,36 +184,27 @@ void CardMixer::mixVoice(Voice& v, PcmFrames frames) noexcept
     const std::uint32_t hz = v.frequency.load(std::memory_order_relaxed);
     PcmFrames consumed = 0;
     PcmFrames produced;
-    if (hz != m_format.rate || v.resampling) {
-        // Once pitched, a voice stays on the converter (even back at the card's rate) until
-        // it is moved, so returning to the own rate does not jump by the look-ahead.
-        const double ratio = std::clamp(double(m_format.rate) / double(hz), kMinRatio, kMaxRatio);
-        if (!v.resampling) {
-            v.resampling = true;
-            primeResampler(v, ratio);
-        }
-        produced = renderResampled(v, cursor, avail, frames, ratio, consumed);
+    if (hz != m_format.rate && !v.resampling) {
+        v.resampling = true;
+        primeResampler(v, std::clamp(double(m_format.rate) / double(hz), kMinRatio, kMaxRatio));
+    }
+    if (!v.resampling) {
+        produced = renderDirect(v, cursor, avail, frames, m_voiceOut.data(), consumed);
+    } else if (hz == m_format.rate && canLeaveResampler(v, avail, frames)) {
+        produced = renderLeaving(v, cursor, avail, frames, consumed);
     } else {
-        produced = renderDirect(v, cursor, avail, frames, consumed);
+        // Back at the card's rate but unable to fade yet (a short pass, little input):
+        // the converter plays on at ratio 1 and the fade is tried again next pass.
+        const double ratio = std::clamp(double(m_format.rate) / double(hz), kMinRatio, kMaxRatio);
+        produced = renderResampled(v, cursor, avail, frames, ratio, m_voiceOut.data(), consumed);
     }
 
-    float* sum = m_sum.data();
-    const float* in = m_voiceOut.data();
-    for (PcmFrames i = 0; i < produced; ++i) {
-        if (v.rampLeft > 0) {
-            if (--v.rampLeft == 0) {
-                v.gain = v.target;
-            } else {
-                v.gain.left += v.step.left;
-                v.gain.right += v.step.right;
-            }
-        }
-        sum[2 * i] += in[2 * i] * v.gain.left;
-        sum[2 * i + 1] += in[2 * i + 1] * v.gain.right;
-    }
+    addScaled(v, m_voiceOut.data(), m_sum.data(), produced, first);
+    if (first)
+        std::fill(m_sum.data() + std::size_t(produced) * 2, m_sum.data() + std::size_t(frames) * 2, 0.0f);
 
     if (consumed == 0)
-        return;
+        return true;
     bool ended = false;
     PcmFrames next = cursor + consumed;
     if (!v.looping && next >= v.sizeFrames) {
@@ -228,85 +222,21 @@ void CardMixer::mixVoice(Voice& v, PcmFrames frames) noexcept
             break;
         // Only the writer adding bytes may be merged with this advance; a moved cursor wins.
         if (Voice::cursorOf(expected) != cursor * align || v.seekSerial.load() != serial)
-            return;
+            return true;
     }
     if (ended)
         v.playing.store(false);
+    return true;
 }
 
-PcmFrames CardMixer::renderDirect(Voice& v, PcmFrames cursor, PcmFrames avail, PcmFrames frames,
+PcmFrames CardMixer::renderDirect(Voice& v, PcmFrames cursor, PcmFrames avail, PcmFrames frames, float* out,
                                   PcmFrames& consumed) noexcept
 {
     const PcmFrames n = std::min(frames, avail);
     readFrames(v, cursor, n, m_in.data());
-    toStereo(m_in.data(), v.format.channels, n, m_voiceOut.data());
+    toStereo(m_in.data(), v.format.channels, n, out);
+    // Kept for a converter that may start next.
+    keepHistory(v, m_in.data(), n);
     consumed = n;
-
-    // Keep the newest frames as history for a converter that may start next.
-    const std::uint32_t ch = v.format.channels;
-    const PcmFrames keep = std::min(n, Voice::kHistoryFrames);
-    const PcmFrames old = std::min(v.historyFrames, Voice::kHistoryFrames - keep);
-    std::memmove(v.history, v.history + std::size_t(v.historyFrames - old) * ch, std::size_t(old) * ch * sizeof(float));
-    std::memcpy(v.history + std::size_t(old) * ch, m_in.data() + std::size_t(n - keep) * ch, std::size_t(keep) * ch * sizeof(float));
-    v.historyFrames = old + keep;
     return n;
-}
-
-void CardMixer::primeResampler(Voice& v, double ratio) noexcept
-{
-    src_reset(v.resampler);
-    src_set_ratio(v.resampler, ratio);
-    v.discardOut = 0;
-    // Starting from silence (a new start or a move), the converter's empty history is
-    // right.  Taking over from the bit-exact path, it is given the frames just played, and
-    // its output for them is dropped, so the two paths join without a click.
-    const PcmFrames h = v.historyFrames;
-    v.historyFrames = 0;
-    if (h == 0)
-        return;
-    SRC_DATA d {};
-    d.data_in = v.history;
-    d.input_frames = long(h);
-    d.data_out = m_out.data();
-    d.output_frames = long(kStepFrames);
-    d.src_ratio = ratio;
-    if (src_process(v.resampler, &d) != 0)
-        return;
-    // The converter keeps some input as look-ahead; what it has not yet produced for the
-    // history comes out of the next calls and is dropped there.
-    const auto historyOut = PcmFrames(std::lround(double(h) * ratio));
-    v.discardOut = historyOut > PcmFrames(d.output_frames_gen) ? historyOut - PcmFrames(d.output_frames_gen) : 0;
-}
-
-PcmFrames CardMixer::renderResampled(Voice& v, PcmFrames cursor, PcmFrames avail, PcmFrames frames, double ratio,
-                                     PcmFrames& consumed) noexcept
-{
-    const std::uint32_t ch = v.format.channels;
-    PcmFrames produced = 0;
-    consumed = 0;
-    while (produced < frames) {
-        // The converter takes all the input it is offered (into its own buffer), so offer
-        // only what the remaining output needs: the play cursor must not run ahead.
-        const auto needed = PcmFrames(std::ceil(double(frames - produced) / ratio)) + 2;
-        const PcmFrames n = std::min({ avail - consumed, kInFrames, needed });
-        readFrames(v, cursor + consumed, n, m_in.data());
-        SRC_DATA d {};
-        d.data_in = m_in.data();
-        d.input_frames = long(n);
-        d.data_out = m_out.data();
-        d.output_frames = long(frames - produced);
-        // The converter glides from its previous ratio to this one over the call.
-        d.src_ratio = ratio;
-        if (src_process(v.resampler, &d) != 0)
-            break;
-        consumed += PcmFrames(d.input_frames_used);
-        const auto gen = PcmFrames(d.output_frames_gen);
-        const PcmFrames drop = std::min(gen, v.discardOut);
-        v.discardOut -= drop;
-        toStereo(m_out.data() + std::size_t(drop) * ch, ch, gen - drop, m_voiceOut.data() + std::size_t(produced) * 2);
-        produced += gen - drop;
-        if (d.input_frames_used == 0 && gen == 0)
-            break; // out of input: the rest of the period is silence
-    }
-    return produced;
 }

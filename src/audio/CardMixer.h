@@ -22,6 +22,9 @@ public:
     static constexpr int kMaxVoices = 32;
     // Frames mixed per inner step; longer requests are mixed in several steps.
     static constexpr PcmFrames kStepFrames = 1024;
+    // A voice whose rate is back to the card's leaves the converter by a crossfade of
+    // this many frames into the bit-exact samples, in a pass of at least this many.
+    static constexpr PcmFrames kFadeFrames = 128;
 
     explicit CardMixer(const PcmFormat& cardFormat);
     ~CardMixer();
@@ -41,11 +44,23 @@ public:
     void waitForPass() const;
 
 private:
+    // Input frames read per converter call.
+    static constexpr PcmFrames kInFrames = 1024;
+
     void mixStep(std::int16_t* out, PcmFrames frames) noexcept;
-    void mixVoice(Voice& v, PcmFrames frames) noexcept;
-    PcmFrames renderDirect(Voice& v, PcmFrames cursor, PcmFrames avail, PcmFrames frames, PcmFrames& consumed) noexcept;
+    // Adds (or, when first, writes) one voice into m_sum; false when it is not playing.
+    bool mixVoice(Voice& v, PcmFrames frames, bool first) noexcept;
+    // Each render writes the voice's frames as interleaved stereo to out, returns how
+    // many it wrote (fewer when the buffer runs out) and sets consumed to the frames
+    // taken from the buffer at cursor.
+    PcmFrames renderDirect(Voice& v, PcmFrames cursor, PcmFrames avail, PcmFrames frames, float* out,
+                           PcmFrames& consumed) noexcept;
     PcmFrames renderResampled(Voice& v, PcmFrames cursor, PcmFrames avail, PcmFrames frames, double ratio,
-                              PcmFrames& consumed) noexcept;
+                              float* out, PcmFrames& consumed) noexcept;
+    // Back at the card's rate: fades from the converter to the bit-exact path and drops
+    // the converter.  Needs frames >= kFadeFrames and canLeaveResampler().
+    PcmFrames renderLeaving(Voice& v, PcmFrames cursor, PcmFrames avail, PcmFrames frames, PcmFrames& consumed) noexcept;
+    static bool canLeaveResampler(const Voice& v, PcmFrames avail, PcmFrames frames) noexcept;
     void primeResampler(Voice& v, double ratio) noexcept;
 
     const PcmFormat m_format;
@@ -53,9 +68,11 @@ private:
     // Odd while a pass runs; lets owners wait for the end of a pass without a lock.
     std::atomic<std::uint64_t> m_passes { 0 };
 
-    // Scratch, allocated once: the sum, one voice's output, the converter's input and output.
+    // Scratch, allocated once: the sum, one voice's output, the converter's input and
+    // output, and the bit-exact frames a converter's output fades into.
     std::vector<float> m_sum;
     std::vector<float> m_voiceOut;
     std::vector<float> m_in;
     std::vector<float> m_out;
+    std::vector<float> m_fade;
 };

@@ -52,12 +52,20 @@ struct Voice {
 
     // Mixer only.
     SRC_STATE* resampler = nullptr;  // created with the voice, used only while pitched
-    bool resampling = false;         // until the next seek, once the rate has differed
+    // On the converter: from the first pass at another rate until a seek, or until the
+    // rate is back to the card's and the mixer has faded back to the bit-exact path.
+    bool resampling = false;
     bool active = false;             // was mixed in the previous pass
     std::uint32_t seenSerial = 0;
     PcmFrames discardOut = 0;        // output frames of the resampler's priming still to drop
-    // The last frames the bit-exact path played (own channel layout, 16-bit scale): the
-    // converter starts from them when the rate first changes, so its output joins on.
+    double srcRatio = 0;             // the converter's ratio (card rate / voice rate)
+    // Frames the converter has taken beyond the source position of its next output frame
+    // (it reads ahead for its filter).  Fractional: that position moves by 1/ratio a frame.
+    double srcLag = 0;
+    // The last frames read from the buffer, ending at the play cursor (own channel layout,
+    // 16-bit scale).  The converter starts from them when the rate changes, and the
+    // bit-exact path takes its first frames from them when the converter is left, so
+    // each path joins on to the other.
     static constexpr PcmFrames kHistoryFrames = 64;
     float history[kHistoryFrames * 2] = {};
     PcmFrames historyFrames = 0;

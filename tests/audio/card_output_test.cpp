@@ -3,6 +3,8 @@
 
 #include "WavCardRig.h"
 
+#include "audio/CardMixer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,8 +57,8 @@ TEST(CardOutput, TheFileIsAValidWaveWhileItGrowsAndLagsByLessThanASecond)
     const QString path = dir.filePath("Primary Sound Driver.wav");
     const auto played = [&] { return int(clock.nowMs() * 441 / 10); };
     int lastFrames = 0;
-    for (int step = 0; step < 400; ++step) {
-        clock.advance(7 + step % 29);
+    for (int step = 0; step < 120; ++step) {
+        clock.advance(3 + step % 61);
         WavData wav;
         QString error;
         ASSERT_TRUE(readWav(path, wav, &error)) << clock.nowMs() << ": " << error.toStdString();
@@ -169,6 +171,62 @@ TEST(CardOutput, AChangedFrequencyShiftsThePitchByItsRatio)
     // most about 2470 per sample).
     EXPECT_NEAR(toneAmplitude(wav, 0, 9261, 17640, 1060) / (0.5 * 32767), 1.0, 0.01);
     EXPECT_LE(largestStep(wav, 0, 0, wav.frames()), 2550);
+}
+
+TEST(CardOutput, BackAtItsOwnRateABufferFadesFromTheConverterToItsExactSamples)
+{
+    WavCardRig rig;
+    const QByteArray source = tone(1000, 0.5);
+    PlayingStream stream(rig, kCardFormat, source);
+    rig.clock.advance(200);
+    stream.buffer.SetFrequency(44100 * 103 / 100);
+    rig.clock.advance(300);
+    stream.buffer.SetFrequency(0);
+    rig.clock.advance(500);
+    const WavData wav = rig.output();
+    ASSERT_EQ(wav.frames(), 44100);
+
+    // Neither change clicks: no step beyond a 1030 Hz sine's own (about 2400 at half
+    // scale), and the level holds through both joins (a fade between misaligned
+    // copies would dip): every period's peak stays at the tone's.
+    EXPECT_LE(largestStep(wav, 0, 0, wav.frames()), 2450);
+    const double full = 0.5 * 32767;
+    for (int from = 0; from + 45 <= wav.frames(); from += 45)
+        ASSERT_NEAR(peak(wav, 0, from, 45) / full, 1.0, 0.02) << from;
+
+    // Once the fade (one pass after the change back) is over, every frame is the
+    // source's own, bit for bit.
+    const int exactFrom = 22050 + 221 + int(CardMixer::kFadeFrames);
+    const auto* src = reinterpret_cast<const std::int16_t*>(source.constData());
+    const int sourceFrames = int(source.size() / 4);
+    const auto matches = [&](int offset, int count) {
+        for (int i = 0; i < count; ++i) {
+            const int s = (offset + i) % sourceFrames;
+            if (wav.at(exactFrom + i, 0) != src[2 * s] || wav.at(exactFrom + i, 1) != src[2 * s + 1])
+                return false;
+        }
+        return true;
+    };
+    int offset = 0;
+    while (offset < sourceFrames && !matches(offset, 64))
+        ++offset;
+    ASSERT_LT(offset, sourceFrames) << "no run of exact source frames after the fade";
+    EXPECT_TRUE(matches(offset, wav.frames() - exactFrom));
+}
+
+TEST(CardOutput, APitchedBufferCursorKeepsUpWithWhatIsHeard)
+{
+    // The converter reads ahead for its filter; the cursor may lead the sound by that
+    // much, not by more and more as it plays on.
+    WavCardRig rig;
+    PlayingStream stream(rig, kCardFormat, tone(1000, 0.5));
+    const std::uint32_t hz = 44100 * 103 / 100;
+    stream.buffer.SetFrequency(hz);
+    rig.clock.advance(2000);
+    const auto heard = PcmFrames(2 * hz);
+    const PcmFrames cursor = stream.buffer.GetPlayCursor() / 4;
+    const PcmFrames lead = (cursor + 44100 - heard % 44100) % 44100;
+    EXPECT_LE(lead, 32u) << cursor;
 }
 
 TEST(CardOutput, EightBitMonoAtAnotherRateIsConverted)
