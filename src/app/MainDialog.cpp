@@ -4,6 +4,10 @@
 #include "app/BitmapStatics.h"
 #include "app/MainFaceplate.h"
 #include "app/MainLayout.h"
+#include "app/MainWindowPlayerView.h"
+#include "app/Mpris.h"
+#include "app/player/MainPlayer.h"
+#include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
 #include "audio/SoundDevice.h"
 #include "library/SongLibrary.h"
@@ -12,6 +16,7 @@
 #include "platform/Messages.h"
 #include "playlists/PlayListCommands.h"
 #include "playlists/PlayListModel.h"
+#include "playlists/RandomFill.h"
 #include "playlists/ui/CMyListCtrl2.h"
 #include "settings/RegistrySettings.h"
 
@@ -45,6 +50,7 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     setObjectName(QStringLiteral("102"));
     // The design size: the resizable layout measures every change from it.
     resize(mainlayout::kDesignSize);
+    CreatePlayer();
     buildShell();
 }
 
@@ -68,6 +74,7 @@ void CMainDialog::buildShell()
     m_controls.logo->installEventFilter(this);
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
     ConnectLists();
+    ConnectTransport();
     BindTagEditor();
 }
 
@@ -106,6 +113,7 @@ bool CMainDialog::OnInitDialog()
     SetUpDuckSlider();           // 18.
     SetToolTips();               // 19.
     SetUpMixLengthSlider();      // 20.
+    StartMediaKeys();
     return true;
 }
 
@@ -179,6 +187,8 @@ void CMainDialog::DestroyWindow()
     // 4. stop and join the channel workers, 5. their locks, 6. the device identifiers,
     // 7. buffers, decoders, scratch areas and devices per channel, 8. mixer, layout and
     // records.  Workers go first; no buffer outlives its device, no device its card.
+    m_pMpris.reset();
+    m_pPlayer.reset();
     m_deviceList->clear();
     m_pSoundOutput.reset();
 }
@@ -232,6 +242,13 @@ bool CMainDialog::eventFilter(QObject* watched, QEvent* event)
 
 void CMainDialog::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton) {
+        if (CTransportBitmap* bitmap = transportBitmapAt(event->position().toPoint())) {
+            grabMouse();
+            OnTransportPress(bitmap);
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton && event->position().y() < kDragStripHeight) {
         m_bDragging = true;
         m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
@@ -252,6 +269,11 @@ void CMainDialog::mouseMoveEvent(QMouseEvent* event)
 
 void CMainDialog::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && !m_bDragging) {
+        releaseMouse();
+        OnTransportRelease(event->position().toPoint());
+        return;
+    }
     if (m_bDragging) {
         m_bDragging = false;
         releaseMouse();

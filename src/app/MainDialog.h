@@ -19,6 +19,11 @@
 #include <memory>
 
 class AudioSystem;
+class CRuntimeRandom;
+class MainPlayer;
+class MainWindowPlayerView;
+class MprisService;
+class PlayListQueue;
 class CResizeCtrl;
 class CSoundOutput;
 class CrossfadeModel;
@@ -59,6 +64,7 @@ public:
     PlayListModel& playListModel() const { return *m_pPlayListModel; }
     CrossfadeModel& crossfadeModel() const { return *m_pCrossfade; }
     CTagEditor& tagEditor() { return m_tagEditor; }
+    MainPlayer& player() const { return *m_pPlayer; }
 
     // The controls, by name.  The transport reaches its displays and sliders here.
     const MainControls& controls() const { return m_controls; }
@@ -85,16 +91,7 @@ public:
     // its BPM was set); the Save button shows while there are unsaved changes.
     void ShowTagEditorFields();
 
-    // Shared state of the main player (see the transport).
-    bool m_bCurrentDeckA = false;
-    bool m_bPlayerOn = false;
-    bool m_bPaused = false;
-    bool m_bPlayLit = false;
-    bool m_bPauseLit = false;
-    bool m_bMixing = false;
-    bool m_bFollowPosition = true;
-    int m_nMixStep = 27;
-    int m_nCurrentSongId = -1;
+    // The equalizer record the decks are given (flat until the equalizer changes it).
     std::array<std::int8_t, 64> m_eqRecord {};
 
 signals:
@@ -138,6 +135,15 @@ private:
     void FillDirectoryFilter();
     void ApplyDirectoryFilter();
 
+    // The main player's bitmaps and sliders, the BPM counter, the bus (MainDialogTransport.cpp).
+    void CreatePlayer();
+    void ConnectTransport();
+    void StartMediaKeys();
+    void OnTransportPress(CTransportBitmap* bitmap);
+    void OnTransportRelease(const QPoint& clientPos);
+    void OnBpmCounter();
+    void StartFullScan();
+
     // The tag editor's fields (MainDialogTagEditor.cpp).
     void BindTagEditor();
     void FillGenreList();
@@ -160,6 +166,12 @@ private:
     std::unique_ptr<PlayListModel> m_pPlayListModel;
     std::unique_ptr<PlayListCommands> m_pPlayListCommands;
     std::unique_ptr<CrossfadeModel> m_pCrossfade;
+    std::unique_ptr<CRuntimeRandom> m_pRandom;
+    std::unique_ptr<PlayListQueue> m_pQueue;
+    std::unique_ptr<MainWindowPlayerView> m_pPlayerView;
+    std::unique_ptr<MainPlayer> m_pPlayer;
+    std::unique_ptr<MprisService> m_pMpris;
+    CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any
 
     MainControls m_controls;
     QComboBox* m_deviceList = nullptr; // 1133, hidden: the output devices in enumeration order

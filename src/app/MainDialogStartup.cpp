@@ -2,6 +2,8 @@
 
 #include "app/MainDialog.h"
 
+#include "app/player/MainPlayer.h"
+
 #include "controls/CBitmapButton.h"
 #include "controls/CClockDisplay.h"
 #include "controls/CPositionSlider.h"
@@ -13,6 +15,7 @@
 #include "resources/Resources.h"
 
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -20,12 +23,6 @@ namespace {
 constexpr std::uint32_t kFaderBackground = 0;
 constexpr std::uint32_t kFaderText = 51400;
 constexpr std::uint32_t kFaderLabel = 56320;
-
-// The mix step period in ms for a mix-length slider position (the mix lasts 142 steps).
-int mixStepForPosition(int position)
-{
-    return static_cast<int>(position * 6.6666);
-}
 
 void showOnFader(CStaticFader& fader, const QString& text)
 {
@@ -89,6 +86,7 @@ void CMainDialog::ResetDeckDisplays()
 
 void CMainDialog::SetUpDuckSlider()
 {
+    const QSignalBlocker quiet(m_controls.duck); // Att stays as stored
     m_controls.duck->setRange(0, 100);
     m_controls.duck->setValue(static_cast<int>(m_settings.Att));
 }
@@ -121,10 +119,12 @@ void CMainDialog::SetToolTips()
 
 void CMainDialog::SetUpMixLengthSlider()
 {
+    // Setting the slider up is not the user moving it: StartMixTime stays as stored.
+    const QSignalBlocker quiet(m_controls.mixLength);
     m_controls.mixLength->setRange(1, 20);
     m_controls.mixLength->setValue(static_cast<int>(m_settings.StartMixTime) - 2);
     // The slider keeps a stored time outside its range at its nearest end.
     const int position = m_controls.mixLength->value();
     m_controls.mixLengthDisplay->SetValue(position);
-    m_nMixStep = mixStepForPosition(position);
+    m_pPlayer->Mix().SetMixStepForPosition(position);
 }

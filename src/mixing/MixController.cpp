@@ -60,6 +60,11 @@ void MixController::SetMixLength(int position)
     m_nMixStep = t.mixStepMs; // a running mix keeps its period until the next one
 }
 
+void MixController::SetMixStepForPosition(int position)
+{
+    m_nMixStep = mixTimingForPosition(position).mixStepMs;
+}
+
 void MixController::FlashStatus()
 {
     m_bFlash = !m_bFlash;

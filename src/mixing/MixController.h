@@ -37,6 +37,9 @@ public:
     bool CheckAutoStart(int remainingSeconds);
     // The mix-length slider moved (1..20): StartMixTime and the step period.
     void SetMixLength(int position);
+    // Only the step period of a slider position, StartMixTime untouched (the slider
+    // shown at start-up, which may hold a stored time outside its range at its end).
+    void SetMixStepForPosition(int position);
 
     bool IsMixing() const { return m_bMixing; }
     int MixStep() const { return m_nMixStep; }

@@ -5,6 +5,7 @@
 
 #include "app/BitmapStatics.h"
 #include "app/MainLayout.h"
+#include "app/player/MainPlayer.h"
 #include "controls/CClockDisplay.h"
 #include "controls/CStaticFader.h"
 #include "controls/DigitDisplays.h"
@@ -127,7 +128,7 @@ private slots:
         QCOMPARE(rig.control<QSlider>(1004)->tickInterval(), 200);
         QVERIFY(!rig.control(1009)->isEnabled());
         QCOMPARE(rig.control<CDigitDisplay>(1081)->Value(), 4);
-        QCOMPARE(rig.window->m_nMixStep, 26); // 4 x 6.6666
+        QCOMPARE(rig.window->player().Mix().MixStep(), 26); // 4 x 6.6666
     }
 
     void storedMixTimeAndAttenuation()
@@ -139,7 +140,7 @@ private slots:
         rig.start();
         QCOMPARE(rig.control<QSlider>(1079)->value(), 10);
         QCOMPARE(rig.control<CDigitDisplay>(1081)->Value(), 10);
-        QCOMPARE(rig.window->m_nMixStep, 66);
+        QCOMPARE(rig.window->player().Mix().MixStep(), 66);
         QCOMPARE(rig.control<QSlider>(1188)->value(), 55);
 
         // A time the slider cannot show stands at its nearest end.
@@ -148,7 +149,7 @@ private slots:
         tooShort.start();
         QCOMPARE(tooShort.control<QSlider>(1079)->value(), 1);
         QCOMPARE(tooShort.control<CDigitDisplay>(1081)->Value(), 1);
-        QCOMPARE(tooShort.window->m_nMixStep, 6);
+        QCOMPARE(tooShort.window->player().Mix().MixStep(), 6);
     }
 
     void toolTips_data()
