@@ -175,43 +175,61 @@ TEST(CardOutput, AChangedFrequencyShiftsThePitchByItsRatio)
 
 TEST(CardOutput, BackAtItsOwnRateABufferFadesFromTheConverterToItsExactSamples)
 {
-    WavCardRig rig;
-    const QByteArray source = tone(1000, 0.5);
-    PlayingStream stream(rig, kCardFormat, source);
-    rig.clock.advance(200);
-    stream.buffer.SetFrequency(44100 * 103 / 100);
-    rig.clock.advance(300);
-    stream.buffer.SetFrequency(0);
-    rig.clock.advance(500);
-    const WavData wav = rig.output();
-    ASSERT_EQ(wav.frames(), 44100);
-
-    // Neither change clicks: no step beyond a 1030 Hz sine's own (about 2400 at half
-    // scale), and the level holds through both joins (a fade between misaligned
-    // copies would dip): every period's peak stays at the tone's.
-    EXPECT_LE(largestStep(wav, 0, 0, wav.frames()), 2450);
-    const double full = 0.5 * 32767;
-    for (int from = 0; from + 45 <= wav.frames(); from += 45)
-        ASSERT_NEAR(peak(wav, 0, from, 45) / full, 1.0, 0.02) << from;
-
-    // Once the fade (one pass after the change back) is over, every frame is the
-    // source's own, bit for bit.
-    const int exactFrom = 22050 + 221 + int(CardMixer::kFadeFrames);
-    const auto* src = reinterpret_cast<const std::int16_t*>(source.constData());
-    const int sourceFrames = int(source.size() / 4);
-    const auto matches = [&](int offset, int count) {
-        for (int i = 0; i < count; ++i) {
-            const int s = (offset + i) % sourceFrames;
-            if (wav.at(exactFrom + i, 0) != src[2 * s] || wav.at(exactFrom + i, 1) != src[2 * s + 1])
-                return false;
+    const PcmFormat formats[] = { kCardFormat, { 44100, 8, 1 } };
+    for (const PcmFormat& f : formats) {
+        SCOPED_TRACE(f.bits * 10 + f.channels);
+        WavCardRig rig;
+        const QByteArray source = tone(1000, 0.5, f);
+        const PcmFrames sourceFrames = f.bytesToFrames(PcmBytes(source.size()));
+        // A source frame on the card's 16-bit stereo scale.
+        const auto sample = [&](PcmFrames frame, int channel) {
+            const auto* p = reinterpret_cast<const std::uint8_t*>(source.constData()) + frame % sourceFrames * f.blockAlign();
+            if (f.bits == 8)
+                return (int(p[0]) - 128) * 256;
+            std::int16_t s;
+            std::memcpy(&s, p + 2 * channel, 2);
+            return int(s);
+        };
+        int sourceStep = 0, sourcePeak = 0;
+        for (PcmFrames i = 0; i < sourceFrames; ++i) {
+            sourceStep = std::max(sourceStep, std::abs(sample(i + 1, 0) - sample(i, 0)));
+            sourcePeak = std::max(sourcePeak, std::abs(sample(i, 0)));
         }
-        return true;
-    };
-    int offset = 0;
-    while (offset < sourceFrames && !matches(offset, 64))
-        ++offset;
-    ASSERT_LT(offset, sourceFrames) << "no run of exact source frames after the fade";
-    EXPECT_TRUE(matches(offset, wav.frames() - exactFrom));
+
+        PlayingStream stream(rig, f, source);
+        rig.clock.advance(200);
+        stream.buffer.SetFrequency(44100 * 103 / 100);
+        rig.clock.advance(300);
+        stream.buffer.SetFrequency(0);
+        rig.clock.advance(500);
+        const WavData wav = rig.output();
+        ASSERT_EQ(wav.frames(), 44100);
+
+        // Neither change clicks: no step beyond the tone's own at the raised pitch, and
+        // the level holds through both joins (a fade between misaligned copies would
+        // dip): every period's peak stays at the tone's.
+        EXPECT_LE(largestStep(wav, 0, 0, wav.frames()), sourceStep * 103 / 100 + 16);
+        for (int from = 0; from + 45 <= wav.frames(); from += 45)
+            ASSERT_NEAR(double(peak(wav, 0, from, 45)) / sourcePeak, 1.0, 0.02) << from;
+
+        // Once the fade (one pass after the change back) is over, every frame is the
+        // source's own, bit for bit.
+        const int exactFrom = 22050 + 221 + int(CardMixer::kFadeFrames);
+        const auto matches = [&](PcmFrames offset, int count) {
+            for (int i = 0; i < count; ++i) {
+                for (int c = 0; c < 2; ++c) {
+                    if (wav.at(exactFrom + i, c) != sample(offset + PcmFrames(i), c))
+                        return false;
+                }
+            }
+            return true;
+        };
+        PcmFrames offset = 0;
+        while (offset < sourceFrames && !matches(offset, 64))
+            ++offset;
+        ASSERT_LT(offset, sourceFrames) << "no run of exact source frames after the fade";
+        EXPECT_TRUE(matches(offset, wav.frames() - exactFrom));
+    }
 }
 
 TEST(CardOutput, APitchedBufferCursorKeepsUpWithWhatIsHeard)

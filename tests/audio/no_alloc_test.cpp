@@ -1,6 +1,7 @@
 // The mixing path must not allocate.  In this test program operator new counts the
 // allocations made while a thread is inside the mixer (AudioThreadScope); the mixer is
-// then driven through everything it does: conversion, pitch, ramps, streaming, stops.
+// then driven through everything it does: conversion, pitch and back, ramps, streaming,
+// stops.
 
 #include "WavCardRig.h"
 
@@ -73,6 +74,9 @@ TEST(MixerAllocations, MixingAllocatesNothing)
         }
         rig.clock.advance(50);
     }
+    // Back at its own rate: the fade from the converter to the exact samples.
+    a.SetFrequency(0);
+    rig.clock.advance(50);
     EXPECT_EQ(g_audioAllocations.load(), 0);
 
     // The check itself works: an allocation inside the scope is counted.
