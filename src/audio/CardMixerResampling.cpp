@@ -120,7 +120,7 @@ PcmFrames CardMixer::renderLeaving(Voice& v, PcmFrames cursor, PcmFrames avail, 
     PcmFrames used = 0;
     const PcmFrames got = renderResampled(v, cursor, avail, kFadeFrames, 1.0, out, used);
     if (got < kFadeFrames) {
-        // The converter stopped short (it failed): stay on it.
+        // A failed converter call: stay on the converter.
         consumed = used;
         return got;
     }

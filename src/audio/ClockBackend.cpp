@@ -53,7 +53,8 @@ public:
 
 private:
     // Worker thread.  The file is written here, after mixing, never inside the mix.
-    // The lock is only ever waited for by flush(); the mixer is not under it.
+    // A flush() from another thread may wait for a pull to end; the mixer itself never
+    // takes this lock.
     void pull()
     {
         const std::lock_guard lock(m_mutex);

@@ -53,7 +53,8 @@ bool readWav(const QString& path, WavData& out, QString* error)
             out.rate = int(rate);
             out.channels = channels;
             out.samples.resize(std::size_t(data.size()) / 2);
-            std::memcpy(out.samples.data(), data.constData(), out.samples.size() * 2);
+            if (!out.samples.empty()) // an empty vector's data() may be null
+                std::memcpy(out.samples.data(), data.constData(), out.samples.size() * 2);
             return true;
         } else {
             QByteArray skipped;
