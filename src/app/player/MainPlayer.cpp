@@ -43,7 +43,7 @@ MainPlayer::MainPlayer(const Deps& d)
 {
     for (Deck deck : { Deck::A, Deck::B }) {
         CPlayerChannel& channel = DeckChannel(deck);
-        channel.setEndAction([this] { Stop(false); });
+        channel.setEndAction([this, deck] { OnDeckEnded(deck); });
         channel.setPositionedHook([this, deck] { StartDeckTimer(deck); });
         channel.setLoadedHook([this](std::uint32_t durationMs) { m_view.SetPositionRange(static_cast<int>(durationMs)); });
     }
@@ -51,6 +51,8 @@ MainPlayer::MainPlayer(const Deps& d)
 
 MainPlayer::~MainPlayer()
 {
+    if (m_endAfterMixTimer)
+        m_clock.stopTimer(m_endAfterMixTimer);
     KillDeckTimer(Deck::A);
     KillDeckTimer(Deck::B);
 }
@@ -216,6 +218,29 @@ void MainPlayer::Stop(bool byUser)
             m_view.ShowButton(TransportButton::Play, false);
         }
     }
+}
+
+void MainPlayer::OnDeckEnded(Deck deck)
+{
+    // A song end during a mix is normally the outgoing song's.  A next song shorter than
+    // what is left of the mix ends first: the mix goes on fading the outgoing song out,
+    // and once it is over this end counts as the current song's, so the player does not
+    // stay "Playing" with nothing to play.
+    if (IsMixing() && deck == CurrentDeck()) {
+        KillDeckTimer(deck);
+        if (m_endAfterMixTimer == 0) {
+            m_endAfterMixTimer = m_clock.startTimer(kDeckTimerMs, [this] {
+                if (IsMixing())
+                    return;
+                m_clock.stopTimer(m_endAfterMixTimer);
+                m_endAfterMixTimer = 0;
+                if (m_bPlayerOn)
+                    Stop(false);
+            });
+        }
+        return;
+    }
+    Stop(false);
 }
 
 void MainPlayer::ShowStopped()

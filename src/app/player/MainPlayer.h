@@ -120,6 +120,7 @@ private:
     void StartDeckTimer(Deck deck);
     void KillDeckTimer(Deck deck);
     void ShowStopped();
+    void OnDeckEnded(Deck deck);
     const CPlayerChannel& DeckChannel(Deck deck) const { return deck == Deck::A ? m_deckA : m_deckB; }
 
     Clock& m_clock;
@@ -136,6 +137,7 @@ private:
 
     TimerId m_timerA = 0;
     TimerId m_timerB = 0;
+    TimerId m_endAfterMixTimer = 0; // a next song that ended inside its own mix-in
     EqualizerRecord m_eqRecord {};
     DspFilter* m_pDspModule = nullptr;
     QString m_strDeckPath;
