@@ -1,6 +1,6 @@
 #include "audio/Mpg123Stream.h"
 
-#include <QFile>
+#include "platform/FileNames.h"
 
 #include <mpg123.h>
 
@@ -43,7 +43,7 @@ bool Mpg123Stream::open(const QString& path, bool scan)
     for (size_t i = 0; i < rateCount; ++i)
         mpg123_format(m_handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 
-    if (mpg123_open(m_handle, QFile::encodeName(path).constData()) != MPG123_OK)
+    if (mpg123_open(m_handle, encodeFileName(path).constData()) != MPG123_OK)
         return false;
     m_open = true;
 

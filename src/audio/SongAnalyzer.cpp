@@ -2,12 +2,16 @@
 
 #include "audio/Mp3Frames.h"
 #include "audio/Mpg123Stream.h"
+#include "platform/FileNames.h"
 
 #include <QByteArray>
 #include <QFile>
 
 #include <algorithm>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <span>
 
 namespace {
@@ -187,9 +191,15 @@ std::optional<SongAnalysis> analyzeSong(QIODevice& device)
 
 std::optional<SongAnalysis> analyzeSong(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // By the file system's bytes: a library name that is not valid UTF-8 opens too.
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     return analyzeSong(file);
 }
 

@@ -3,6 +3,7 @@
 #include "audio/Mp3Decoder.h"
 #include "audio/Mp3Frames.h"
 #include "audio/SongAnalyzer.h"
+#include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "support/TestHome.h"
 
@@ -10,7 +11,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -214,4 +217,26 @@ TEST(SongAnalyzer, LengthTextIsMinutesAndSeconds)
     const Case cases[] = { { 83456, "01:23" }, { 0, "00:00" }, { 59999, "00:59" }, { 60000, "01:00" }, { 6000000, "100:00" } };
     for (const Case& c : cases)
         EXPECT_EQ(songLengthText(c.ms), QString::fromLatin1(c.text)) << c.ms;
+}
+
+TEST(SongAnalyzer, ANameThatIsNotUtf8OpensByItsBytes)
+{
+    QTemporaryDir dir;
+    // "caf\xe9.mp3": Latin-1, not UTF-8, as old music folders often hold.
+    const QByteArray bytes = QFile::encodeName(dir.path()) + QByteArray("/caf\xe9.mp3");
+    QFile source(fixturePath("tone440_stereo_44k"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray mp3 = source.readAll();
+    FILE* out = std::fopen(bytes.constData(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(mp3.constData(), 1, size_t(mp3.size()), out);
+    std::fclose(out);
+
+    const QString path = decodeFileName(bytes);
+    const auto length = analyzeSongLength(path);
+    ASSERT_TRUE(length.has_value());
+    EXPECT_NEAR(double(*length), 3000.0, 60.0);
+    ScriptedMessages messages;
+    CMp3Decoder decoder(path, messages);
+    EXPECT_TRUE(decoder.IsOpen());
 }
