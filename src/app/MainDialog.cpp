@@ -84,7 +84,7 @@ bool CMainDialog::OnInitDialog()
     // 2. The system menu's About entry is added each time the menu opens.
     SetTickFrequencies();        // 3.
     SetUpResizableLayout();      // 4.
-    m_eqRecord.fill(0);          // 5. a flat equalizer
+    m_pPlayer->SetEqualizer({}); // 5. a flat equalizer
     SetDeckSliderRanges();       // 6.
     // 7. The drag cursors 274 and 106 come with dragging songs between the lists.
     setWindowTitle(kCaption);    // 8.
@@ -93,10 +93,7 @@ bool CMainDialog::OnInitDialog()
     // 10. Pictures, icons, settings, mixer, displays, genres.
     LoadControlPictures();
     fillDeviceList();
-    QStringList devices;
-    for (int i = 0; i < m_deviceList->count(); ++i)
-        devices << m_deviceList->itemText(i);
-    LoadSettings(m_settingsStore, devices, m_services.messages, m_settings);
+    LoadSettings(m_settingsStore, deviceDescriptions(), m_services.messages, m_settings);
     // The mixer of the selected card sets up the master and wave sliders here.
     ShowStartupTexts();
     FillGenreList();
@@ -126,15 +123,18 @@ void CMainDialog::fillDeviceList()
         m_deviceList->addItem(entry.description, entry.id);
 }
 
+QStringList CMainDialog::deviceDescriptions() const
+{
+    QStringList descriptions;
+    for (int i = 0; i < m_deviceList->count(); ++i)
+        descriptions << m_deviceList->itemText(i);
+    return descriptions;
+}
+
 void CMainDialog::createOutputDevices()
 {
     // The stored indexes choose the cards when both are set, otherwise the defaults.
-    const DefaultDevices def = defaultDevices([this] {
-        QStringList d;
-        for (int i = 0; i < m_deviceList->count(); ++i)
-            d << m_deviceList->itemText(i);
-        return d;
-    }());
+    const DefaultDevices def = defaultDevices(deviceDescriptions());
     std::uint32_t mainIndex = def.mainIndex;
     std::uint32_t headphoneIndex = def.headphoneIndex;
     if (m_settings.mainSoundCardPort != 0 && m_settings.headphoneSoundCardPort != 0) {

@@ -14,7 +14,6 @@
 #include <QDialog>
 #include <QPoint>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -91,8 +90,6 @@ public:
     // its BPM was set); the Save button shows while there are unsaved changes.
     void ShowTagEditorFields();
 
-    // The equalizer record the decks are given (flat until the equalizer changes it).
-    std::array<std::int8_t, 64> m_eqRecord {};
 
 signals:
     void aboutRequested();
@@ -111,6 +108,7 @@ protected:
 private:
     void buildShell();
     void fillDeviceList();
+    QStringList deviceDescriptions() const;
     void createOutputDevices();
     void showSystemMenu(const QPoint& globalPos);
     void showAboutDialog();
