@@ -176,6 +176,14 @@ TEST(DirectoryStatusText, OneLinePerEntryEachEndedByALineFeed)
     const QStringList entries { allSongsEntry(), QStringLiteral("/a/"), decodeFileName("/b\xff/") };
     EXPECT_EQ(encodeDirectoryStatus(entries), QByteArray("ALL SONGS\n/a/\n/b\xff/\n"));
     EXPECT_EQ(decodeDirectoryStatus(encodeDirectoryStatus(entries)), entries);
+    // Entries that could not read back as themselves are left out.
+    QStringList refused;
+    const QStringList odd { QStringLiteral("/a/"), QStringLiteral("/l\nf/"), QStringLiteral("cr at end\r"),
+                            QString(), QStringLiteral("/c\rr/") };
+    const QByteArray bytes = encodeDirectoryStatus(odd, &refused);
+    EXPECT_EQ(bytes, QByteArray("/a/\n/c\rr/\n"));
+    EXPECT_EQ(refused, (QStringList { QStringLiteral("/l\nf/"), QStringLiteral("cr at end\r"), QString() }));
+    EXPECT_EQ(decodeDirectoryStatus(bytes), (QStringList { QStringLiteral("/a/"), QStringLiteral("/c\rr/") }));
     EXPECT_EQ(decodeDirectoryStatus("ALL SONGS\r\n/a/\r\n\n/c/"),
               (QStringList { allSongsEntry(), QStringLiteral("/a/"), QStringLiteral("/c/") }));
     EXPECT_TRUE(decodeDirectoryStatus("").isEmpty());
