@@ -3,8 +3,7 @@
 // and stopping and changing volume, pan, frequency and equalizer at random meanwhile.
 //
 // Everything else here runs on virtual time; this is the one place where the threads
-// meet for real, and scripts/tsan.sh runs it under ThreadSanitizer for longer
-// (SPINHALL_STRESS_MS).  Nothing here depends on timing: whatever the interleaving,
+// meet for real, and scripts/tsan.sh runs it under ThreadSanitizer for longer.  Nothing here depends on timing: whatever the interleaving,
 // song ends reach the user-interface thread only and no position passes its song.
 
 #include "audio/AudioSystem.h"
@@ -14,36 +13,19 @@
 #include "audio/SoundDevice.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "support/RealTime.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
 
-#include <optional>
 #include <random>
 #include <thread>
 
-namespace {
-
-int stressMs()
-{
-    const int ms = qEnvironmentVariableIntValue("SPINHALL_STRESS_MS");
-    return ms > 0 ? ms : 300;
-}
-
-} // namespace
-
 TEST(RealThreads, ChannelsTakeRandomSeeksReloadsAndVolumeChangesWhilePlaying)
 {
-    int argc = 1;
-    char name[] = "audio_tests";
-    char* argv[] = { name, nullptr };
-    std::optional<QCoreApplication> app;
-    if (!QCoreApplication::instance())
-        app.emplace(argc, argv);
+    RealTimeLoop realTime;
 
     const std::unique_ptr<Clock> clock = makeRealClock();
     ScriptedMessages messages;
@@ -121,9 +103,7 @@ TEST(RealThreads, ChannelsTakeRandomSeeksReloadsAndVolumeChangesWhilePlaying)
         }
     });
     actor.start();
-    QEventLoop loop;
-    QTimer::singleShot(stressMs(), &loop, &QEventLoop::quit);
-    loop.exec();
+    realTime.run(RealTimeLoop::stressMs());
     actor.stop();
 
     EXPECT_GT(actions, 0);

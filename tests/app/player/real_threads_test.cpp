@@ -3,29 +3,21 @@
 // moving the position, pitch, pan and mix-length sliders at random meanwhile.
 //
 // Everything else here runs on virtual time; scripts/tsan.sh runs this under
-// ThreadSanitizer for longer (SPINHALL_STRESS_MS).  Nothing here depends on timing.
+// ThreadSanitizer for longer.  Nothing here depends on timing.
 
 #include "PlayerRig.h"
 
 #include "audio/SoundBuffer.h"
 #include "platform/Clock.h"
+#include "support/RealTime.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
 
-#include <optional>
 #include <random>
 
 namespace {
-
-int stressMs()
-{
-    const int ms = qEnvironmentVariableIntValue("SPINHALL_STRESS_MS");
-    return ms > 0 ? ms : 300;
-}
 
 // PlayerRig's parts, on the real clock and null cards.
 struct RealPlayer {
@@ -72,12 +64,7 @@ struct RealPlayer {
 
 TEST(RealThreads, ThePlayerTakesRandomPressesAndSlidersWhileDecksMix)
 {
-    int argc = 1;
-    char name[] = "player_tests";
-    char* argv[] = { name, nullptr };
-    std::optional<QCoreApplication> app;
-    if (!QCoreApplication::instance())
-        app.emplace(argc, argv);
+    RealTimeLoop realTime;
 
     RealPlayer rig;
     for (const char* fixture : { "tone1k_mono_44k", "tone440_stereo_48k", "tone440_mono_22k", "click_stereo_44k" })
@@ -141,9 +128,7 @@ TEST(RealThreads, ThePlayerTakesRandomPressesAndSlidersWhileDecksMix)
         }
     });
     actor.start();
-    QEventLoop loop;
-    QTimer::singleShot(stressMs(), &loop, &QEventLoop::quit);
-    loop.exec();
+    realTime.run(RealTimeLoop::stressMs());
     actor.stop();
 
     EXPECT_GT(actions, 0);
