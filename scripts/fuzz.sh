@@ -91,6 +91,8 @@ for name in "${targets[@]}"; do
   rmdir "$saved" 2>/dev/null || true # leave no empty folder in the source tree
 done
 
+rmdir tests/fuzz/corpus 2>/dev/null || true
+
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz.sh: failed: ${failed[*]}"
   exit 1
