@@ -78,7 +78,8 @@ public:
     // One worker tick: count what was played, find the song's end, top the buffer up.
     void Feed();
 
-    // Under the channel lock, for the decoder of the current song (nothing when empty).
+    // Under the channel lock, for the decoder of the current song and of every song the
+    // channel opens later, so that a song is shaped from its first block.
     void SetEqualizer(const EqualizerRecord& record);
     void SetDspFilter(DspFilter* filter);
 
@@ -116,6 +117,8 @@ private:
     PcmBytes m_nTail = 0;
     PcmBytes m_nTailAllowance = 0;
     std::uint32_t m_nSongRate = 0;
+    EqualizerRecord m_eqRecord {};      // for the next song's decoder
+    DspFilter* m_pDspFilter = nullptr;  // likewise
 
     // Song ends: the worker posts once per position (m_bEndPosted), tagged with the
     // position's number, which StartAt and Open advance.  The token tells a posted end
