@@ -74,8 +74,11 @@ bool CPlayerChannel::Open(const QString& path)
     CSoundDevice* device = m_output.device(m_traits.slot);
     if (!decoder->IsOpen() || !device)
         return false;
-    decoder->SetEqualizer(m_eqRecord);
-    decoder->SetDspFilter(m_pDspFilter);
+    if (m_shaping) {
+        const Shaping shaping = m_shaping();
+        decoder->SetEqualizer(shaping.equalizer);
+        decoder->SetDspFilter(shaping.filter);
+    }
     const PcmFormat format = *decoder->GetFormat();
     const PcmBytes chunk = kChunkBlocks * decoder->GetBlockSize();
     // One second, but never less than three chunks: at 8 kHz a second holds fewer than
@@ -188,7 +191,6 @@ void CPlayerChannel::endFound()
 void CPlayerChannel::SetEqualizer(const EqualizerRecord& record)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_eqRecord = record;
     if (m_pDecoder)
         m_pDecoder->SetEqualizer(record);
 }
@@ -196,7 +198,6 @@ void CPlayerChannel::SetEqualizer(const EqualizerRecord& record)
 void CPlayerChannel::SetDspFilter(DspFilter* filter)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pDspFilter = filter;
     if (m_pDecoder)
         m_pDecoder->SetDspFilter(filter);
 }

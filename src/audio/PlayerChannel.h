@@ -78,8 +78,15 @@ public:
     // One worker tick: count what was played, find the song's end, top the buffer up.
     void Feed();
 
-    // Under the channel lock, for the decoder of the current song and of every song the
-    // channel opens later, so that a song is shaped from its first block.
+    // How each song sounds from its first block: asked as the song is opened, before
+    // anything is decoded (the main player's equalizer record and effect).
+    struct Shaping {
+        EqualizerRecord equalizer {};
+        DspFilter* filter = nullptr;
+    };
+    void setShapingHook(std::function<Shaping()> hook) { m_shaping = std::move(hook); }
+
+    // Under the channel lock, for the decoder of the current song (nothing when empty).
     void SetEqualizer(const EqualizerRecord& record);
     void SetDspFilter(DspFilter* filter);
 
@@ -117,8 +124,6 @@ private:
     PcmBytes m_nTail = 0;
     PcmBytes m_nTailAllowance = 0;
     std::uint32_t m_nSongRate = 0;
-    EqualizerRecord m_eqRecord {};      // for the next song's decoder
-    DspFilter* m_pDspFilter = nullptr;  // likewise
 
     // Song ends: the worker posts once per position (m_bEndPosted), tagged with the
     // position's number, which StartAt and Open advance.  The token tells a posted end
@@ -131,4 +136,5 @@ private:
     std::function<void()> m_endAction;
     std::function<void()> m_positioned;
     std::function<void(std::uint32_t)> m_loaded;
+    std::function<Shaping()> m_shaping;
 };

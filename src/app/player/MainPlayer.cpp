@@ -47,6 +47,7 @@ MainPlayer::MainPlayer(const Deps& d)
         channel.setEndAction([this, deck] { OnDeckEnded(deck); });
         channel.setPositionedHook([this, deck] { StartDeckTimer(deck); });
         channel.setLoadedHook([this](std::uint32_t durationMs) { m_view.SetPositionRange(static_cast<int>(durationMs)); });
+        channel.setShapingHook([this, deck] { return CPlayerChannel::Shaping { m_eqRecord, DspLane(deck) }; });
     }
 }
 
