@@ -137,8 +137,9 @@ QString controlValueText(const LadspaControl& c, float value)
         return value > c.lower ? QStringLiteral("on") : QStringLiteral("off");
     if (c.integer)
         return QString::number(std::lround(value));
-    // About three significant digits, never in exponent form.
+    // About three significant digits; whole hundreds and more without decimals.
     const float size = std::abs(value);
-    const int decimals = size >= 100 ? 0 : size >= 10 ? 1 : size >= 1 ? 2 : 3;
-    return QString::number(double(value), 'f', decimals);
+    if (size < 1)
+        return QString::number(double(value), 'g', 3);
+    return QString::number(double(value), 'f', size >= 100 ? 0 : size >= 10 ? 1 : 2);
 }

@@ -193,8 +193,8 @@ TEST(LadspaControls, SliderStepsCoverTheRange)
         const char* text;
     };
     const Case cases[] = {
-        { "linear bottom", linear, 0, -70, "-70.0" },     { "linear middle", linear, 500, 0, "0.000" },
-        { "linear step", linear, 501, 0.14f, "0.140" },    { "linear top", linear, 1000, 70, "70.0" },
+        { "linear bottom", linear, 0, -70, "-70.0" },     { "linear middle", linear, 500, 0, "0" },
+        { "linear step", linear, 501, 0.14f, "0.14" },    { "linear top", linear, 1000, 70, "70.0" },
         { "log middle", logarithmic, 500, 632.456f, "632" }, { "log top", logarithmic, 1000, 20000, "20000" },
         { "whole step", whole, 3, 4, "4" },                { "whole top", whole, 7, 8, "8" },
         { "toggle on", toggle, 1, 1, "on" },               { "toggle off", toggle, 0, 0, "off" },
