@@ -8,12 +8,12 @@ BackgroundFileWriter::BackgroundFileWriter(Clock& clock, FailureFn onFailure)
     : m_clock(clock)
     , m_onFailure(std::move(onFailure))
 {
+    m_worker = m_clock.startWorker("file writer", kTickMs, [this] { Tick(); }, WorkerPriority::Normal);
 }
 
 BackgroundFileWriter::~BackgroundFileWriter()
 {
-    if (m_worker)
-        m_worker->stop();
+    m_worker->stop();
     *m_alive = false;
     Flush();
 }
@@ -24,10 +24,6 @@ void BackgroundFileWriter::Write(const QString& path, QByteArray bytes, int back
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending.insert(path, Pending { std::move(bytes), backupGenerations });
     }
-    // Started at the first write: a run that never saves in the background keeps no
-    // worker waiting.
-    if (!m_worker)
-        m_worker = m_clock.startWorker("file writer", kTickMs, [this] { Tick(); }, WorkerPriority::Normal);
 }
 
 bool BackgroundFileWriter::WriteNow(const QString& path, QByteArrayView bytes, int backupGenerations, QString* error)
