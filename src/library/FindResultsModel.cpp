@@ -1,5 +1,7 @@
 #include "library/FindResultsModel.h"
 
+#include "library/CSongArray.h"
+
 FindResultsModel::FindResultsModel(const CSongArray& songs, QObject* parent)
     : QAbstractTableModel(parent)
     , m_songs(songs)
@@ -34,14 +36,17 @@ void FindResultsModel::Search(const QString& text, FindType type, FindMode mode)
     beginResetModel();
     m_results.clear();
     m_strSearchText = text;
-    m_results = findSongs(m_songs, text, type, mode);
-    m_nRows = int(m_results.size());
+    m_found = findSongs(m_songs, text, type, mode);
+    m_results.resize(m_found.size());
+    m_nGeneration = m_songs.Generation();
+    m_nRows = int(m_found.size());
     endResetModel();
 }
 
 void FindResultsModel::Clear()
 {
     beginResetModel();
+    m_found.clear();
     m_results.clear();
     m_nRows = 0;
     endResetModel();
@@ -56,5 +61,10 @@ void FindResultsModel::HideRows()
 
 const CSongRecord* FindResultsModel::ResultAt(int row) const
 {
-    return row >= 0 && row < GetCount() ? m_results[size_t(row)].get() : nullptr;
+    if (row < 0 || row >= GetCount())
+        return nullptr;
+    std::unique_ptr<CSongRecord>& copy = m_results[size_t(row)];
+    if (!copy && m_songs.Generation() == m_nGeneration)
+        copy = findResultCopy(*m_found[size_t(row)]);
+    return copy.get();
 }

@@ -20,6 +20,50 @@ QStringView bpmText(std::int32_t bpm, std::array<QChar, 12>& buffer)
     return QStringView(buffer.data() + pos, end - pos);
 }
 
+char16_t folded(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+QString foldedText(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = QChar(folded(text[i].unicode()));
+    return out;
+}
+
+// needle is case-folded already; the field is folded character by character as it is
+// compared, so nothing is allocated per song.
+bool startsWithFolded(QStringView field, QStringView needle)
+{
+    if (needle.size() > field.size())
+        return false;
+    for (qsizetype i = 0; i < needle.size(); ++i)
+        if (folded(field[i].unicode()) != needle[i].unicode())
+            return false;
+    return true;
+}
+
+bool containsFolded(QStringView field, QStringView needle)
+{
+    const qsizetype n = needle.size();
+    const char16_t first = needle[0].unicode();
+    for (qsizetype i = 0; i + n <= field.size(); ++i)
+        if (folded(field[i].unicode()) == first && startsWithFolded(field.sliced(i), needle))
+            return true;
+    return false;
+}
+
+bool matchesFolded(QStringView field, QStringView needle, FindMode mode)
+{
+    if (needle.isEmpty())
+        return false;
+    return mode == FindMode::Beginning ? startsWithFolded(field, needle) : containsFolded(field.trimmed(), needle);
+}
+
 } // namespace
 
 const std::array<FindTypeInfo, kFindColumnCount>& findTypes()
@@ -49,11 +93,7 @@ const FindTypeInfo& findTypeInfo(FindType type)
 
 bool findMatches(QStringView field, QStringView text, FindMode mode)
 {
-    if (text.isEmpty())
-        return false;
-    if (mode == FindMode::Beginning)
-        return field.startsWith(text, Qt::CaseInsensitive);
-    return field.trimmed().contains(text, Qt::CaseInsensitive);
+    return matchesFolded(field, foldedText(text), mode);
 }
 
 std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song)
@@ -69,34 +109,34 @@ std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song)
     return copy;
 }
 
-std::vector<std::unique_ptr<CSongRecord>> findSongs(const CSongArray& songs, const QString& text, FindType type,
-                                                    FindMode mode)
+std::vector<const CSongRecord*> findSongs(const CSongArray& songs, const QString& text, FindType type, FindMode mode)
 {
-    std::vector<std::unique_ptr<CSongRecord>> results;
+    std::vector<const CSongRecord*> results;
     if (text.isEmpty())
         return results;
+    const QString needle = foldedText(text);
     std::array<QChar, 12> buffer;
     for (const CSongRecord* song : songs) {
         bool match = false;
         switch (type) {
         case FindType::SongTitle:
-            match = findMatches(song->GetFileName(), text, mode);
+            match = matchesFolded(song->GetFileName(), needle, mode);
             break;
         case FindType::Artist:
-            match = findMatches(song->GetArtist(), text, mode);
+            match = matchesFolded(song->GetArtist(), needle, mode);
             break;
         case FindType::Genre:
-            match = findMatches(song->GetGenre(), text, mode);
+            match = matchesFolded(song->GetGenre(), needle, mode);
             break;
         case FindType::Bpm:
-            match = findMatches(bpmText(song->GetBpm(), buffer), text, mode);
+            match = matchesFolded(bpmText(song->GetBpm(), buffer), needle, mode);
             break;
         case FindType::Album:
-            match = findMatches(song->GetAlbum(), text, mode);
+            match = matchesFolded(song->GetAlbum(), needle, mode);
             break;
         }
         if (match)
-            results.push_back(findResultCopy(*song));
+            results.push_back(song);
     }
     return results;
 }

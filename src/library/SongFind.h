@@ -9,7 +9,8 @@
 // column first.
 //
 // A library of 100,000 songs is searched on every keystroke: nothing is allocated per
-// song that does not match.
+// song, and the matches are collected as positions; the results model makes its private
+// copies only of the rows it shows or queues.
 
 #include "library/CSongRecord.h"
 
@@ -55,8 +56,8 @@ bool findMatches(QStringView field, QStringView text, FindMode mode);
 // identifier; title, year and start position stay empty.
 std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song);
 
-std::vector<std::unique_ptr<CSongRecord>> findSongs(const CSongArray& songs, const QString& text, FindType type,
-                                                    FindMode mode);
+// The songs whose field of this type holds text, in library order.
+std::vector<const CSongRecord*> findSongs(const CSongArray& songs, const QString& text, FindType type, FindMode mode);
 
 // The header texts and widths of the result columns (200, then 80 each).
 QString findColumnHeader(int column);

@@ -20,6 +20,7 @@ struct Library {
         add("anthem.mp3", "Rolling Anthem", "Marla Voss", "Trance", 120, "Euphoria");
         add("slow.mp3", "Slow", "Nina", "Jazz", 21, "Round Midnight");
         add("club.mp3", "Club", "", "House", 125, "");
+        add("cafe.mp3", "Café", "Café Olé", "Latin", 98, "Días");
     }
 
     void add(const char* file, const char* title, const char* artist, const char* genre, int bpm, const char* album)
@@ -73,6 +74,9 @@ TEST(SongFind, EachTypeSearchesItsField)
         { "bowie &", FindType::Artist, { "heroes.mp3" } },
         { "band ", FindType::Artist, {} },
         { "", FindType::Artist, {} },
+        // Letter case beyond ASCII too.
+        { "CAFÉ OL", FindType::Artist, { "cafe.mp3" } },
+        { "DÍAS", FindType::Album, { "cafe.mp3" } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(lib.find(QString::fromUtf8(c.text), c.type), c.files) << c.text;
@@ -115,4 +119,22 @@ TEST(SongFind, ResultsArePrivateCopiesOfTheListedFields)
     // A new search replaces them; an empty text leaves none.
     results.Search(QString(), FindType::SongTitle, FindMode::Anywhere);
     EXPECT_EQ(results.GetCount(), 0);
+}
+
+TEST(SongFind, ResultsOutliveALibraryThatIsReplaced)
+{
+    Library lib;
+    FindResultsModel results(lib.songs);
+    results.Search(QStringLiteral("o"), FindType::Artist, FindMode::Anywhere);
+    ASSERT_EQ(results.GetCount(), 5); // Rolling, Bowie, Neon, Nina, Olé
+    const CSongRecord* shown = results.ResultAt(0);
+    ASSERT_TRUE(shown);
+
+    // A rescan deletes the records: a copy already made stays; the others are gone
+    // rather than read from freed records.
+    lib.songs.RemoveAll();
+    EXPECT_EQ(results.ResultAt(0), shown);
+    EXPECT_EQ(shown->GetFileName(), QStringLiteral("satisfaction.mp3"));
+    EXPECT_EQ(results.ResultAt(1), nullptr);
+    EXPECT_FALSE(results.index(1, 0).data().isValid());
 }
