@@ -126,7 +126,7 @@ TEST(SongFind, ResultsOutliveALibraryThatIsReplaced)
     Library lib;
     FindResultsModel results(lib.songs);
     results.Search(QStringLiteral("o"), FindType::Artist, FindMode::Anywhere);
-    ASSERT_EQ(results.GetCount(), 5); // Rolling, Bowie, Neon, Nina, Olé
+    ASSERT_EQ(results.GetCount(), 5); // Rolling, Bowie, Neon, Voss, Olé
     const CSongRecord* shown = results.ResultAt(0);
     ASSERT_TRUE(shown);
 
