@@ -256,6 +256,23 @@ private slots:
             QCOMPARE(rig.rectOf(it.key()), it.value());
         QVERIFY(rig.messages.shown.isEmpty());
     }
+
+    void aDamagedPlayListOfTheLastRunIsSetAsideAndSaid()
+    {
+        HistoryRig rig;
+        rig.start();
+        rig.window->close();
+        rig.window.reset();
+        const QString file = rig.home.paths().dataFile(QStringLiteral("CurrentPlayList.doc"));
+        QVERIFY(writeFileAtomically(file, "not a play list\n/x/a.mp3   |   \n"));
+
+        rig.start();
+        QCOMPARE(rig.playList().GetCount(), 0);
+        QCOMPARE(rig.messages.shown.size(), 1);
+        QVERIFY(rig.messages.shown[0].text.contains(QStringLiteral("damaged")));
+        const QStringList aside = QDir(rig.home.dir()).entryList({ QStringLiteral("CurrentPlayList.doc.damaged-*") });
+        QCOMPARE(aside.size(), 1);
+    }
 };
 
 QTEST_MAIN(MainHistoryTest)
