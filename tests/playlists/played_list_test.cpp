@@ -32,18 +32,6 @@ CPlayedRecord record(const QString& name, int bpm = 0, int id = -1)
                            name };
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 struct Played : PlayListRig, ::testing::Test {
     VirtualClock clock;
     ScriptedMessages messages;
@@ -171,17 +159,17 @@ TEST_F(Played, TheHistoryFileIsReadAtStartAndWrittenAfterEverySongAndAtClose)
         history.SaveSoon();
         EXPECT_FALSE(QFile::exists(file));
         clock.advance(BackgroundFileWriter::kTickMs);
-        EXPECT_EQ(decodePlayedHistory(readFile(file)).records, played.Records());
+        EXPECT_EQ(decodePlayedHistory(PlayListRig::read(file)).records, played.Records());
 
         // Clear, then the close: the file holds only the count 0; the file as this run
         // found it... did not exist, so there is no backup yet.
         commands.Clear();
         EXPECT_TRUE(history.SavePlayedList());
-        EXPECT_EQ(readFile(file), QByteArray::fromHex("00000000"));
+        EXPECT_EQ(PlayListRig::read(file), QByteArray::fromHex("00000000"));
         EXPECT_FALSE(QFile::exists(backupPath(file, 1)));
     }
     // The next run keeps what it found (two songs) as generation 1 before its first write.
-    ASSERT_TRUE(writeFile(file, encodePlayedHistory({ record(QStringLiteral("x.mp3")), record(QStringLiteral("y.mp3")) })));
+    ASSERT_TRUE(PlayListRig::write(file, encodePlayedHistory({ record(QStringLiteral("x.mp3")), record(QStringLiteral("y.mp3")) })));
     {
         BackgroundFileWriter writer(clock);
         PlayedHistory history(played, messages, writer, paths);
@@ -190,8 +178,8 @@ TEST_F(Played, TheHistoryFileIsReadAtStartAndWrittenAfterEverySongAndAtClose)
         played.InsertAtTop(record(QStringLiteral("z.mp3")));
         history.SaveSoon();
     } // the writer finishes its work when it goes
-    EXPECT_EQ(decodePlayedHistory(readFile(file)).records.size(), 3u);
-    EXPECT_EQ(decodePlayedHistory(readFile(backupPath(file, 1))).records.size(), 2u);
+    EXPECT_EQ(decodePlayedHistory(PlayListRig::read(file)).records.size(), 3u);
+    EXPECT_EQ(decodePlayedHistory(PlayListRig::read(backupPath(file, 1))).records.size(), 2u);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -200,7 +188,7 @@ TEST_F(Played, ADamagedHistoryIsSetAsideAndItsWholeRecordsKept)
     const AppPaths paths = home.paths();
     const QString file = paths.dataFile(playedHistoryFileName());
     const QByteArray two = encodePlayedHistory({ record(QStringLiteral("a.mp3")), record(QStringLiteral("b.mp3")) });
-    ASSERT_TRUE(writeFile(file, two.left(two.size() - 5)));
+    ASSERT_TRUE(PlayListRig::write(file, two.left(two.size() - 5)));
 
     BackgroundFileWriter writer(clock);
     PlayedHistory history(played, messages, writer, paths);
@@ -211,7 +199,7 @@ TEST_F(Played, ADamagedHistoryIsSetAsideAndItsWholeRecordsKept)
     EXPECT_FALSE(QFile::exists(file));
     const QStringList aside = QDir(home.dir()).entryList({ QStringLiteral("PlayedList.txt.damaged-*") });
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(home.file(aside[0])), two.left(two.size() - 5));
+    EXPECT_EQ(PlayListRig::read(home.file(aside[0])), two.left(two.size() - 5));
 }
 
 TEST_F(Played, SavedListCarriesTheExtraColumnsAndLoadsBackAsAPlayList)
@@ -227,7 +215,7 @@ TEST_F(Played, SavedListCarriesTheExtraColumnsAndLoadsBackAsAPlayList)
     EXPECT_EQ(dialogs.requests[0].filter, QStringLiteral("Play Lists(*.doc)"));
     EXPECT_EQ(dialogs.requests[0].defaultSuffix, QStringLiteral("doc"));
     EXPECT_EQ(dialogs.requests[0].fileName, QStringLiteral("PlayedList"));
-    EXPECT_EQ(readFile(file), "Spinhall Playlist\n" + outside.toUtf8() + "   |   03/07/2002   |  12:05:09 AM  |  00:02  |  0\n"
+    EXPECT_EQ(PlayListRig::read(file), "Spinhall Playlist\n" + outside.toUtf8() + "   |   03/07/2002   |  12:05:09 AM  |  00:02  |  0\n"
                                   + a->GetFullPath().toUtf8() + "   |   03/07/2002   |  9:05:03 PM  |  00:03  |  128\n");
 
     // Loaded as a play list: the same songs, newest first.

@@ -180,11 +180,7 @@ void CFindDialog::SetMode(FindMode mode)
 
 QList<int> CFindDialog::SelectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : m_pList->selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return selectedRowsAscending(*m_pList);
 }
 
 void CFindDialog::QueueRows(const QList<int>& rows)

@@ -8,8 +8,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include <algorithm>
-
 CPlayedListCtrl::CPlayedListCtrl(PlayedListModel& model, PlayedListCommands& commands, QWidget* parent)
     : QTableView(parent)
     , m_model(model)
@@ -26,11 +24,7 @@ CPlayedListCtrl::CPlayedListCtrl(PlayedListModel& model, PlayedListCommands& com
 
 QList<int> CPlayedListCtrl::SelectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return selectedRowsAscending(*this);
 }
 
 void CPlayedListCtrl::contextMenuEvent(QContextMenuEvent* event)

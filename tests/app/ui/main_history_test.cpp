@@ -36,6 +36,17 @@ struct HistoryRig : MainWindowRig {
     {
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, window->transportBitmap(3)->geometry().center());
     }
+    // Queues two songs, plays the first and skips into the second; both are logged.
+    void playTwo(const QString& first, const QString& second)
+    {
+        queue(first);
+        queue(second);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, mainlayout::kPlayClick);
+        QCOMPARE(playedNames(), QStringList { first });
+        clock.advance(500);
+        skip();
+        QVERIFY(clock.advanceUntil([this] { return playedNames().size() == 2; }, 10000, 10));
+    }
     CSongListCtrl& library() const { return *control<CSongListCtrl>(1008); }
     CPlayedListCtrl& played() const { return *control<CPlayedListCtrl>(1012); }
     PlayListModel& playList() const { return window->playListModel(); }
@@ -135,25 +146,16 @@ private slots:
     {
         HistoryRig rig;
         CMainDialog& window = rig.start();
-        rig.queue(QStringLiteral("second.mp3"));
-        rig.queue(QStringLiteral("first.mp3"));
-        QCOMPARE(rig.playListTexts(), (QStringList { "second.mp3", "first.mp3" }));
-
-        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
-        QCOMPARE(rig.playedNames(), QStringList { "second.mp3" });
-        const PlayedListModel& played = window.playedModel();
-        QCOMPARE(played.index(0, 1).data().toString(), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
-        QVERIFY(QRegularExpression(QStringLiteral("^(1[0-2]|[1-9]):[0-5]\\d:[0-5]\\d [AP]M$"))
-                    .match(played.index(0, 2).data().toString())
-                    .hasMatch());
-        QCOMPARE(played.index(0, 3).data().toString(), QStringLiteral("00:03"));
-        QCOMPARE(played.index(0, 4).data().toString(), QStringLiteral("118"));
-
-        // Skip mixes the next one in; it is logged above the first.
-        rig.clock.advance(500);
-        rig.skip();
-        QVERIFY(rig.clock.advanceUntil([&rig] { return rig.playedNames().size() == 2; }, 10000, 10));
+        // Started first, then mixed into with Skip: logged newest first.
+        rig.playTwo(QStringLiteral("second.mp3"), QStringLiteral("first.mp3"));
         QCOMPARE(rig.playedNames(), (QStringList { "first.mp3", "second.mp3" }));
+        const PlayedListModel& played = window.playedModel();
+        QCOMPARE(played.index(1, 1).data().toString(), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+        QVERIFY(QRegularExpression(QStringLiteral("^(1[0-2]|[1-9]):[0-5]\\d:[0-5]\\d [AP]M$"))
+                    .match(played.index(1, 2).data().toString())
+                    .hasMatch());
+        QCOMPARE(played.index(1, 3).data().toString(), QStringLiteral("00:03"));
+        QCOMPARE(played.index(1, 4).data().toString(), QStringLiteral("118"));
 
         // Both are on disk a moment later, without a close.
         rig.clock.advance(BackgroundFileWriter::kTickMs);
@@ -167,12 +169,7 @@ private slots:
     {
         HistoryRig rig;
         CMainDialog& window = rig.start();
-        rig.queue(QStringLiteral("first.mp3"));
-        rig.queue(QStringLiteral("second.mp3"));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
-        rig.clock.advance(500);
-        rig.skip();
-        QVERIFY(rig.clock.advanceUntil([&rig] { return rig.playedNames().size() == 2; }, 10000, 10));
+        rig.playTwo(QStringLiteral("first.mp3"), QStringLiteral("second.mp3"));
         QVERIFY(rig.clock.advanceUntil([&window] { return !window.player().m_bPlayerOn; }, 10000, 10));
 
         // Nothing selected: "List" holds Save... and Clear, both greyed; &Print is there.
