@@ -10,6 +10,7 @@
 #include "library/CTagEditor.h"
 #include "platform/Services.h"
 #include "settings/AppSettings.h"
+#include "settings/MixerBackend.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -19,6 +20,7 @@
 
 class AudioSystem;
 class CRuntimeRandom;
+class HardwareMixer;
 class MainPlayer;
 class MainWindowPlayerView;
 class MprisService;
@@ -29,6 +31,7 @@ class CrossfadeModel;
 class PlayListCommands;
 class PlayListModel;
 class QComboBox;
+class QKeyEvent;
 class SettingsStore;
 class SongLibrary;
 class SongListModel;
@@ -90,6 +93,11 @@ public:
     // its BPM was set); the Save button shows while there are unsaved changes.
     void ShowTagEditorFields();
 
+    // The configuration dialog, modal (MainDialogSetup.cpp).  Later: once the event that
+    // asked for it (a press on a transport bitmap) has been handled.
+    void OnConfigure();
+    void OpenConfigurationLater();
+    HardwareMixer& mixer() const { return *m_pMixer; }
 
 signals:
     void aboutRequested();
@@ -109,7 +117,26 @@ private:
     void buildShell();
     void fillDeviceList();
     QStringList deviceDescriptions() const;
+    // Output devices (MainDialogSetup.cpp).
     void createOutputDevices();
+    QString deviceIdAt(std::uint32_t index) const;
+    void ReportDeviceFailures();
+    void ConnectSetup();
+
+    // The OUTPUT panel: mixer list, master and wave volumes (MainDialogMixer.cpp).
+    void ConnectMixer();
+    void FillMixerList();
+    void SetUpVolumes();
+    void SetUpVolumeSliders();
+    void OnMixerSelected(int index);
+    void OnVolumeSlider(MixerControl control, int position);
+    void OnMixerControlChanged(MixerControl control);
+    void StepSlider(MixerControl control, int delta);
+
+    // Keys the window takes before any control sees them (MainDialogKeyboard.cpp).
+    void InstallKeyboardHook();
+    bool PreTranslateMessage(QObject* watched, QEvent* event);
+    bool OnShortcutKey(const QKeyEvent& key);
     void showSystemMenu(const QPoint& globalPos);
     void showAboutDialog();
 
@@ -169,6 +196,8 @@ private:
     std::unique_ptr<MainWindowPlayerView> m_pPlayerView;
     std::unique_ptr<MainPlayer> m_pPlayer;
     std::unique_ptr<MprisService> m_pMpris;
+    std::unique_ptr<MixerSystem> m_pMixerSystem;
+    std::unique_ptr<HardwareMixer> m_pMixer;
     CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any
 
     MainControls m_controls;

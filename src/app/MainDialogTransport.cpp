@@ -109,7 +109,7 @@ void MainWindowPlayerView::SongStarted(const CSongRecord*, const QString&)
 
 void MainWindowPlayerView::OpenConfiguration()
 {
-    // The configuration dialog opens here once it exists.
+    m_window.OpenConfigurationLater();
 }
 
 // ---------------------------------------------------------------------------------------
