@@ -73,12 +73,14 @@ void CMainDialog::SetUpVolumeSliders()
 {
     for (MixerControl control : kControls) {
         const VolumeControls c = controlsOf(m_controls, control);
+        // A card without this control, or no mixer at all: the slider stays where it
+        // was, and greyed, since moving it would do nothing.
+        c.slider->setEnabled(m_pMixer->HasControl(control));
+        if (!m_pMixer->HasMixer())
+            continue;
         const QSignalBlocker quiet(c.slider);
         c.slider->setRange(0, mixervolume::kSliderMax);
         c.slider->setTickInterval(mixervolume::kTickInterval);
-        // A card without this control: the slider stays where it was, and greyed, since
-        // moving it would do nothing.
-        c.slider->setEnabled(m_pMixer->HasControl(control));
         std::uint32_t value = 0;
         if (m_pMixer->GetVolume(control, value)) {
             c.slider->setValue(mixervolume::positionFor(value));

@@ -129,6 +129,7 @@ private:
     Control& at(MixerControl c) { return m_controls[static_cast<size_t>(c)]; }
     const Control& at(MixerControl c) const { return m_controls[static_cast<size_t>(c)]; }
     void findControl(MixerControl control);
+    bool handleEvents();
     void noteChange(MixerControl control);
     static int elementEvent(snd_mixer_elem_t* elem, unsigned int mask);
 
@@ -197,7 +198,11 @@ bool AlsaMixerDevice::write(MixerControl control, std::uint32_t value)
     if (!c.elem)
         return false;
     const long raw = fromScale(value, c.min, c.max);
-    if (snd_mixer_selem_set_playback_volume_all(c.elem, raw) < 0)
+    // The simple mixer skips a write of the value it last saw; a change by another program
+    // whose event is still pending would keep the card away from the value asked for.
+    // Taking the pending events first brings that value up to date (the changes noted stay
+    // for takeChanges).
+    if (!handleEvents() || !c.elem || snd_mixer_selem_set_playback_volume_all(c.elem, raw) < 0)
         return false;
     c.written = true;
     c.writtenRaw = raw;
@@ -218,16 +223,21 @@ QList<int> AlsaMixerDevice::pollDescriptors() const
     return fds;
 }
 
-bool AlsaMixerDevice::takeChanges(QList<MixerControl>& changed)
+bool AlsaMixerDevice::handleEvents()
 {
     if (m_bGone)
         return false;
     // The control handle is non-blocking: this reads what is pending and returns.
     const int err = snd_mixer_handle_events(m_mixer);
-    if (err < 0 && err != -EAGAIN) {
+    if (err < 0 && err != -EAGAIN)
         m_bGone = true; // -ENODEV: the card was unplugged
+    return !m_bGone;
+}
+
+bool AlsaMixerDevice::takeChanges(QList<MixerControl>& changed)
+{
+    if (!handleEvents())
         return false;
-    }
     changed = std::exchange(m_pending, {});
     return true;
 }

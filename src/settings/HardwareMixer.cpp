@@ -86,7 +86,12 @@ bool HardwareMixer::GetVolume(MixerControl control, std::uint32_t& value) const
 
 bool HardwareMixer::SetVolume(MixerControl control, std::uint32_t value)
 {
-    return m_device && m_device->write(control, value);
+    if (!m_device || !m_device->write(control, value))
+        return false;
+    // A write may take in change events that were pending, without their descriptor
+    // waking us again: they are handed on from the event loop.
+    QMetaObject::invokeMethod(this, &HardwareMixer::takeChanges, Qt::QueuedConnection);
+    return true;
 }
 
 void HardwareMixer::watchCurrent()

@@ -33,7 +33,8 @@ public:
     // The control's value on 0..kMixerScaleMax; false when the card has no such control
     // or the read failed.
     virtual bool read(MixerControl control, std::uint32_t& value) = 0;
-    // Sets every channel of the control; false as for read.
+    // Sets every channel of the control; false as for read.  Takes in pending change
+    // events first (see takeChanges).
     virtual bool write(MixerControl control, std::uint32_t value) = 0;
 
     // Descriptors that become readable when a control of the card changes (another
