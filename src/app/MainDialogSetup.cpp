@@ -44,6 +44,10 @@ void CMainDialog::ReportDeviceFailures()
 
 void CMainDialog::OnConfigure()
 {
+    // A dialog cannot be used while a control holds the mouse (the Play bitmap, pressed
+    // when the player asked whether to assign a card).
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
     // The dialog enumerates the devices anew (a card plugged in since start-up shows up);
     // its OK re-creates the devices on the identifiers of this same enumeration.
     const QList<SoundDeviceEntry> entries = m_pAudio->devices();

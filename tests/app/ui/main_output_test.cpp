@@ -217,11 +217,19 @@ private slots:
         // Play: "assign a soundcard?" - Yes opens the configuration dialog once the click
         // is over.
         bool seen = false;
-        whenDialogOpens([](CConfigDialog& dialog) { dialog.reject(); }, &seen);
-        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
+        QWidget* grabber = &window;
+        whenDialogOpens(
+            [&grabber](CConfigDialog& dialog) {
+                grabber = QWidget::mouseGrabber(); // the dialog must answer the mouse
+                dialog.reject();
+            },
+            &seen);
+        QTest::mousePress(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
         QVERIFY(rig.messages.texts().last().startsWith("There is no soundcard assigned to the main device"));
         QVERIFY(!seen);
         QTRY_VERIFY(seen);
+        QCOMPARE(grabber, nullptr);
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
 
         // No: nothing opens.
         seen = false;
