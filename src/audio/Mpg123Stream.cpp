@@ -1,8 +1,12 @@
 #include "audio/Mpg123Stream.h"
 
 #include "platform/FileNames.h"
+#include "platform/RegularFile.h"
 
 #include <mpg123.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Mpg123Stream::Mpg123Stream()
 {
@@ -43,8 +47,11 @@ bool Mpg123Stream::open(const QString& path, bool scan)
     for (size_t i = 0; i < rateCount; ++i)
         mpg123_format(m_handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 
-    if (mpg123_open(m_handle, encodeFileName(path).constData()) != MPG123_OK)
+    // Never a blocking open: the play list may name a FIFO.
+    RegularFile file(encodeFileName(path), O_RDONLY);
+    if (!file.isOpen() || mpg123_open_fd(m_handle, file.fd()) != MPG123_OK)
         return false;
+    m_fd = file.release();
     m_open = true;
 
     long rate = 0;
@@ -80,6 +87,10 @@ void Mpg123Stream::close()
 {
     if (m_open)
         mpg123_close(m_handle);
+    // libmpg123 leaves a descriptor it was given open.
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     m_open = false;
     m_info = Info {};
 }

@@ -44,9 +44,10 @@ public:
     // False when libmpg123 could not give a handle; nothing else works then.
     bool valid() const { return m_handle != nullptr; }
 
-    // Opens path and learns the format from the first frame; with scan, walks every
-    // frame header for the length.  False for a missing or unreadable file or one
-    // without MPEG audio frames; the stream is closed again then.
+    // Opens path (a regular file only, never blocking: platform/RegularFile.h) and
+    // learns the format from the first frame; with scan, walks every frame header for
+    // the length.  False for a missing or unreadable file, anything but a regular file,
+    // or one without MPEG audio frames; the stream is closed again then.
     bool open(const QString& path, bool scan);
     void close();
     bool isOpen() const { return m_open; }
@@ -65,5 +66,6 @@ public:
 private:
     mpg123_handle_struct* m_handle = nullptr;
     bool m_open = false;
+    int m_fd = -1; // the song's descriptor while open
     Info m_info;
 };

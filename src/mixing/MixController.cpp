@@ -50,7 +50,20 @@ bool MixController::CheckAutoStart(int remainingSeconds)
         return false;
     if (m_bMixing || !m_settings.AutoMix || m_host.PlayListEmpty())
         return false;
+    const std::optional<std::uint32_t> next = m_host.NextSongMs();
+    if (!next || std::int64_t(*next) < MixDurationMs())
+        return false;
     return StartMix();
+}
+
+bool MixController::CutToNextSong()
+{
+    if (!m_bMixing)
+        return false;
+    const bool started = m_bInSeen || StartIncoming();
+    if (m_bMixing)
+        EndMix();
+    return started;
 }
 
 void MixController::SetMixLength(int position)
@@ -135,16 +148,17 @@ void MixController::MixTick()
         EndMix();
 }
 
-void MixController::StartIncoming()
+bool MixController::StartIncoming()
 {
     m_bInOnA = !m_host.IsCurrentDeckA();
-    // The outcome is not checked: a song that cannot be opened leaves the mix running
-    // on the curves.
-    m_host.LoadNextSong();
+    // A song that cannot be opened leaves the mix running on the curves; the main
+    // player stops once the mix is over if nothing is playing then.
+    const bool started = m_host.LoadNextSong();
     m_bNextStarted = true;
     ApplyPitchMatch(m_bInOnA ? Deck::A : Deck::B);
     m_host.RandomFill();
     m_bInSeen = true;
+    return started;
 }
 
 void MixController::EndMix()
@@ -164,6 +178,7 @@ void MixController::EndMix()
         m_host.StopDeck(*d);
     m_host.SetDeckVolume(Deck::A, 100);
     m_host.SetDeckVolume(Deck::B, 100);
+    m_host.MixEnded();
 }
 
 void MixController::CancelMix()
