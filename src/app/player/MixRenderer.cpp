@@ -4,7 +4,6 @@
 #include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
 #include "audio/SongAnalyzer.h"
-#include "audio/SoundBuffer.h"
 #include "audio/SoundDevice.h"
 #include "library/CSongArray.h"
 #include "library/SongDatabase.h"
@@ -150,17 +149,9 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
         // A bound in case a song never ends: every song's length plus a minute.
         const std::int64_t limitMs = options.seconds ? std::int64_t(*options.seconds) * 1000 : totalMs + 60000;
         std::int64_t nextProgress = 0;
-        const auto playing = [&] {
-            for (Deck deck : { Deck::A, Deck::B })
-                if (const CStreamBuffer* buffer = player->DeckChannel(deck).Buffer(); buffer && buffer->IsPlaying())
-                    return true;
-            return false;
-        };
-        // Done when the last song's end has stopped the player, or when nothing plays and
-        // nothing is left to play (a next song shorter than the mix ends inside it).
-        const auto finished = [&] {
-            return (!player->m_bPlayerOn && !player->IsMixing()) || (!player->IsMixing() && list.IsEmpty() && !playing());
-        };
+        // Done when the last song's end has stopped the player: it goes on by itself
+        // while a playable song is left.
+        const auto finished = [&] { return !player->m_bPlayerOn && !player->IsMixing(); };
         while (clock.nowMs() < limitMs && (options.seconds || !finished())) {
             clock.advance(std::min<std::int64_t>(kStepMs, limitMs - clock.nowMs()));
             if (options.progress && clock.nowMs() >= nextProgress) {
