@@ -46,13 +46,18 @@ bool MixController::StartMix()
 bool MixController::CheckAutoStart(int remainingSeconds)
 {
     // Equality, not "at most": a song sought past the point is not mixed automatically.
-    if (remainingSeconds < 0 || std::uint32_t(remainingSeconds) != m_settings.StartMixTime)
+    if (remainingSeconds < 0 || std::uint32_t(remainingSeconds) != m_settings.StartMixTime) {
+        m_bNoTimeForMix = false;
         return false;
-    if (m_bMixing || !m_settings.AutoMix || m_host.PlayListEmpty())
+    }
+    if (m_bMixing || !m_settings.AutoMix || m_host.PlayListEmpty() || m_bNoTimeForMix)
         return false;
+    // Asked once per mix point (the deck timer ticks twenty times in that second).
     const std::optional<std::uint32_t> next = m_host.NextSongMs();
-    if (!next || std::int64_t(*next) < MixDurationMs())
+    if (!next || std::int64_t(*next) < MixDurationMs()) {
+        m_bNoTimeForMix = true;
         return false;
+    }
     return StartMix();
 }
 

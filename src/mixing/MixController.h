@@ -98,6 +98,7 @@ private:
     int m_nOutLastVolume = 100; // kept from mix to mix
     bool m_bNextStarted = false; // never cleared
     bool m_bFlash = false;
+    bool m_bNoTimeForMix = false; // this mix point found the next song too short
     int m_nBpmDiff = 0;
     bool m_bPitchArmed = false;
 };

@@ -55,6 +55,7 @@ public:
     }
     std::optional<std::uint32_t> NextSongMs() override
     {
+        ++nextSongAsked;
         return playList > 0 ? nextSongMs : std::nullopt;
     }
     void MixEnded() override { ++mixesEnded; }
@@ -88,6 +89,7 @@ public:
     std::optional<std::uint32_t> nextSongMs = 180000; // a song longer than any mix
     int loads = 0;
     int mixesEnded = 0;
+    int nextSongAsked = 0;
     int randomFills = 0;
     QStringList statuses;
     QList<FaderColors> statusColors;
