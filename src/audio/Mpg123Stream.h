@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct mpg123_handle_struct;
 
@@ -63,9 +64,12 @@ public:
     // Linear gain of one of the 32 bands of one channel (0 left, 1 right).
     void setBandGain(int channel, int band, double factor);
 
+    // The song file as libmpg123 reads it (Mpg123Stream.cpp).
+    struct Reader;
+
 private:
     mpg123_handle_struct* m_handle = nullptr;
     bool m_open = false;
-    int m_fd = -1; // the song's descriptor while open
+    std::unique_ptr<Reader> m_reader;
     Info m_info;
 };
