@@ -263,9 +263,11 @@ void MainPlayer::OnDeckEnded(Deck deck)
             // song starts at once and the mix is over.
             if (!m_mix.CutToNextSong())
                 Stop(false);
-        } else if (!StartNextSong(deck, false)) {
-            // The next song ended inside its own mix-in.  The one after it takes its
-            // place in the mix; with none left, the play ends once the mix is over.
+        } else if (StartNextSong(deck, false)) {
+            // The next song ended inside its own mix-in: the one after it took its place.
+            RandomFillIfEmpty();
+        } else {
+            // Nothing left: the play ends once the mix is over.
             m_bStopAfterMix = true;
         }
         return;
@@ -274,8 +276,10 @@ void MainPlayer::OnDeckEnded(Deck deck)
     // for a mix, or sought past it): the next song starts directly.
     if (m_settings.AutoMix) {
         RandomFillIfEmpty();
-        if (!m_queue.IsEmpty() && StartNextSong(otherDeck(deck), false))
+        if (!m_queue.IsEmpty() && StartNextSong(otherDeck(deck), false)) {
+            RandomFillIfEmpty();
             return;
+        }
     }
     Stop(false);
 }
