@@ -96,6 +96,16 @@ double toneAmplitude(const WavData& wav, int channel, int from, int count, doubl
     return count > 0 ? 2 * std::sqrt(std::max(0.0, power)) / count : 0.0;
 }
 
+double firstHeard(const WavData& wav, int channel, double hz, double level)
+{
+    const int window = wav.rate / 10;
+    const int hop = wav.rate / 20;
+    for (int from = 0; from + window <= wav.frames(); from += hop)
+        if (toneAmplitude(wav, channel, from, window, hz) >= level)
+            return double(from) / wav.rate;
+    return -1.0;
+}
+
 double zeroCrossingFrequency(const WavData& wav, int channel, int from, int count)
 {
     // Rising crossings, interpolated between samples for sub-sample timing.

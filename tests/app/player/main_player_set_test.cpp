@@ -42,17 +42,9 @@ QString songName(int i)
 // Seconds into the output at which each song's tone is first heard; -1 when never.
 std::vector<double> firstHeard(const WavData& wav, const std::vector<Song>& songs)
 {
-    const int window = wav.rate / 10;
-    const int hop = wav.rate / 20;
-    std::vector<double> at(songs.size(), -1.0);
-    for (std::size_t i = 0; i < songs.size(); ++i) {
-        for (int from = 0; from + window <= wav.frames(); from += hop) {
-            if (toneAmplitude(wav, 0, from, window, songs[i].hz) >= kHeard) {
-                at[i] = double(from) / wav.rate;
-                break;
-            }
-        }
-    }
+    std::vector<double> at;
+    for (const Song& song : songs)
+        at.push_back(firstHeard(wav, 0, song.hz, kHeard));
     return at;
 }
 

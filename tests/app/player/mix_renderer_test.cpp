@@ -129,15 +129,6 @@ void storeStartMixTime(const AppPaths& paths, std::uint32_t seconds)
     reg.WriteDword(QStringLiteral("StartMixTime"), seconds);
 }
 
-// Seconds at which a tone is first at `level` on the left channel; -1 when never.
-double firstHeard(const WavData& wav, double hz, double level = 8000.0)
-{
-    for (int from = 0; from + 4410 <= wav.frames(); from += 2205)
-        if (toneAmplitude(wav, 0, from, 4410, hz) >= level)
-            return double(from) / wav.rate;
-    return -1.0;
-}
-
 } // namespace
 
 TEST(MixRenderer, ShortSongsAndBadEntriesGiveEveryPlayableSongInOrder)
@@ -189,7 +180,7 @@ TEST(MixRenderer, ShortSongsAndBadEntriesGiveEveryPlayableSongInOrder)
         ASSERT_TRUE(readWav(out, wav));
         double previous = -1.0;
         for (const Song& song : c.songs) {
-            const double at = firstHeard(wav, song.hz);
+            const double at = firstHeard(wav, 0, song.hz, 8000.0);
             EXPECT_GT(at, previous) << song.fixture << " not heard after the song before it";
             previous = at;
         }
