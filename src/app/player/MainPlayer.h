@@ -68,9 +68,12 @@ public:
     void OnMixLengthSlider(int position);
 
     // The equalizer record sent to each deck as its song starts (and live to the
-    // current deck while m_bEqLive); the DSP module likewise.
+    // current deck while m_bEqLive); the DSP module likewise, each deck with its own
+    // lane of it.  Setting no module takes the old one off both decks at once.
     void SetEqualizer(const EqualizerRecord& record);
+    const EqualizerRecord& Equalizer() const { return m_eqRecord; }
     void SetDspFilter(DspFilter* filter);
+    DspFilter* DspModule() const { return m_pDspModule; }
 
     CPlayerChannel& DeckChannel(Deck deck) { return deck == Deck::A ? m_deckA : m_deckB; }
     CPlayerChannel& CurrentChannel() { return DeckChannel(CurrentDeck()); }
@@ -137,6 +140,7 @@ private:
     void StopEndedDeck(Deck deck);
     bool MainCardUsable() const;
     void OnCardLost();
+    DspFilter* DspLane(Deck deck) const;
     const CPlayerChannel& DeckChannel(Deck deck) const { return deck == Deck::A ? m_deckA : m_deckB; }
 
     Clock& m_clock;
