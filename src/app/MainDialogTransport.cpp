@@ -102,14 +102,14 @@ bool MainWindowPlayerView::LibraryHasRows() const
     return m_window.libraryModel().GetCount() > 0;
 }
 
-void MainWindowPlayerView::SongStarted(const CSongRecord*, const QString&)
+void MainWindowPlayerView::SongStarted(const CSongRecord* song, const QString& path)
 {
-    // The played list logs the song here once it exists.
+    m_window.LogPlayed(song, path);
 }
 
 void MainWindowPlayerView::OpenConfiguration()
 {
-    // The configuration dialog opens here once it exists.
+    m_window.OpenConfigurationLater();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -192,7 +192,8 @@ void CMainDialog::OnTransportRelease(const QPoint& clientPos)
         }
     } else if (pressed == index(TransportButton::Equalizer)) {
         pressed->ShowDown(false);
-        // The equalizer dialog opens here once it exists.
+        if (pressed->geometry().contains(clientPos))
+            OnEqualizer();
     }
     m_pPlayer->ReleaseSkip();
     m_pPlayer->ReleaseStop();

@@ -81,8 +81,8 @@ public:
     std::uint32_t GetBlockIndex() const { return m_nBlockIndex; }
 
     // PCM bytes of this song's format to whole milliseconds and back (0 when not open).
-    std::uint32_t BytesToMs(PcmBytes bytes) const;
-    PcmBytes MsToBytes(std::uint32_t ms) const;
+    std::uint32_t BytesToMs(SongBytes bytes) const;
+    SongBytes MsToBytes(std::uint32_t ms) const;
 
     static constexpr std::uint32_t ToMs(std::uint32_t minutes, std::uint32_t seconds, std::uint32_t ms)
     {
@@ -99,9 +99,10 @@ public:
     void GetEqualizer(EqualizerRecord& record) const { record = m_eqRecord; }
 
     // The DSP effect every decoded block passes through, or none (nullptr).  Setting one
-    // replaces the previous, so a decoder never carries two.  The filter must outlive
-    // its use here (until replaced or the decoder is gone).
-    void SetDspFilter(DspFilter* filter) { m_pDspFilter = filter; }
+    // replaces the previous, so a decoder never carries two; the filter is prepared for
+    // the song's format.  The filter must outlive its use here (until replaced or the
+    // decoder is gone).
+    void SetDspFilter(DspFilter* filter);
 
 private:
     void applyEqualizer();
