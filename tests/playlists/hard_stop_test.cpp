@@ -1,4 +1,5 @@
-// Hard stops: a process that saves the library, a play list and the settings is killed
+// Hard stops: a process that saves the library, a play list, the played list's history
+// and the settings is killed
 // with SIGKILL at random moments.  After every kill each file must be a whole version
 // (the last one finished or the one being written), never a part of one, never missing;
 // and the next start clears away the temporary files the kills left.
@@ -6,12 +7,17 @@
 #include "library/SongDatabase.h"
 #include "library/SongLibrary.h"
 #include "platform/AtomicFile.h"
+#include "platform/BackgroundFileWriter.h"
+#include "platform/FileBackups.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
 #include "platform/VirtualClock.h"
 #include "playlists/PlayListCommands.h"
 #include "playlists/PlayListFile.h"
 #include "playlists/PlayListModel.h"
+#include "playlists/PlayedHistory.h"
+#include "playlists/PlayedHistoryFile.h"
+#include "playlists/PlayedListModel.h"
 #include "settings/AppSettings.h"
 #include "settings/RegistrySettings.h"
 #include "support/TestHome.h"
@@ -59,6 +65,15 @@ QStringList playListPaths(int v)
     return paths;
 }
 
+std::vector<CPlayedRecord> playedRecords(int v)
+{
+    std::vector<CPlayedRecord> records;
+    for (int i = 0; i < 500; ++i)
+        records.push_back({ i % 200, i, QStringLiteral("03:25"), QStringLiteral("03/07/2002"),
+                            QStringLiteral("9:05:03 PM"), QStringLiteral("/music/v%1/played %2.mp3").arg(v).arg(i) });
+    return records;
+}
+
 AppSettings settingsFor(int v)
 {
     AppSettings s;
@@ -85,6 +100,9 @@ struct Saver {
     PlayListModel list;
     CSongArray noSongs;
     PlayListCommands commands { list, noSongs, messages, dialogs };
+    PlayedListModel played;
+    BackgroundFileWriter writer { clock };
+    PlayedHistory history { played, messages, writer, paths };
 
     bool save(int v)
     {
@@ -92,7 +110,8 @@ struct Saver {
         list.RemoveAll();
         for (const QString& p : playListPaths(v))
             list.InsertEntry(list.GetCount(), { p, kTagDroppedFile });
-        if (!library.SaveDatabase() || !commands.SavePlaylistFile(listPath))
+        played.SetRecords(playedRecords(v));
+        if (!library.SaveDatabase() || !commands.SavePlaylistFile(listPath) || !history.SavePlayedList())
             return false;
         SettingsStore store(paths.settingsFile());
         SaveSettingsAtClose(store, settingsFor(v));
@@ -125,6 +144,19 @@ int playListVersion(const QString& path)
     bool ok = false;
     const int v = paths->at(0).section(QLatin1Char('/'), 2, 2).mid(1).toInt(&ok);
     return ok && bytes == formatPlayListFile(playListPaths(v)) ? v : -1;
+}
+
+int playedVersion(const QString& path)
+{
+    QByteArray bytes;
+    if (!readWholeFile(path, bytes))
+        return -1;
+    const DecodedPlayedHistory history = decodePlayedHistory(bytes);
+    if (history.damaged || history.records.empty())
+        return -1;
+    bool ok = false;
+    const int v = history.records[0].name.section(QLatin1Char('/'), 2, 2).mid(1).toInt(&ok);
+    return ok && bytes == encodePlayedHistory(playedRecords(v)) ? v : -1;
 }
 
 int settingsVersion(const QString& path)
@@ -166,7 +198,7 @@ TEST(HardStop, EveryFileIsAWholeVersionAfterEachKill)
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> wait(0, kLongestWaitUs);
 
-    int lastDatabase = 0, lastList = 0, lastSettings = 0;
+    int lastDatabase = 0, lastList = 0, lastPlayed = 0, lastSettings = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         // Each child counts on from a version of its own, above every earlier one.
         const int base = (kill + 1) * 100000;
@@ -187,13 +219,16 @@ TEST(HardStop, EveryFileIsAWholeVersionAfterEachKill)
 
         const int database = databaseVersion(paths.dataFile(songDatabaseFileName()));
         const int list = playListVersion(listPath);
+        const int playedList = playedVersion(paths.dataFile(playedHistoryFileName()));
         const int settings = settingsVersion(paths.settingsFile());
         SCOPED_TRACE("kill " + std::to_string(kill));
         EXPECT_GE(database, lastDatabase);
         EXPECT_GE(list, lastList);
+        EXPECT_GE(playedList, lastPlayed);
         EXPECT_GE(settings, lastSettings);
         lastDatabase = std::max(lastDatabase, database);
         lastList = std::max(lastList, list);
+        lastPlayed = std::max(lastPlayed, playedList);
         lastSettings = std::max(lastSettings, settings);
     }
     // Not checked (it depends on timing), but worth seeing: kills that cut a save short.
@@ -203,4 +238,10 @@ TEST(HardStop, EveryFileIsAWholeVersionAfterEachKill)
     removeStaleTemporaries(paths.dataDir());
     EXPECT_TRUE(temporaries(home.dir()).isEmpty()) << temporaries(home.dir()).join(' ').toStdString();
     EXPECT_GE(databaseVersion(home.file(songDatabaseFileName())), lastDatabase);
+    // The history's backups are whole versions too: a kill in the rotation loses none.
+    for (int g = 1; g <= kBackupGenerations; ++g) {
+        const QString backup = backupPath(paths.dataFile(playedHistoryFileName()), g);
+        if (QFile::exists(backup))
+            EXPECT_GE(playedVersion(backup), 0) << g;
+    }
 }
