@@ -41,6 +41,7 @@ class PlayListCommands;
 class PlayListModel;
 class QComboBox;
 class QKeyEvent;
+class QSlider;
 class SettingsStore;
 class SongLibrary;
 class SongListModel;
@@ -166,6 +167,10 @@ private:
     void InstallKeyboardHook();
     bool PreTranslateMessage(QObject* watched, QEvent* event);
     bool OnShortcutKey(const QKeyEvent& key);
+    void OnHelp();
+    void OnKeyboardShortcuts();
+    void EmulateClick(int transportIndex);
+    void StepDeckSlider(QSlider* slider, int delta);
     void showSystemMenu(const QPoint& globalPos);
     void showAboutDialog();
 
