@@ -11,6 +11,8 @@
 #include "mixing/LoopControl.h"
 #include "resources/ResourceIds.h"
 
+#include <array>
+
 void CMainDialog::ConnectLoops()
 {
     m_pLoops = std::make_unique<LoopControl>(m_services.clock, [this](const LoopLamps& lamps) {
