@@ -7,6 +7,7 @@
 #include "controls/CShapedSplash.h"
 #include "controls/SpinhallStyle.h"
 #include "resources/ResourceIds.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "settings/RegistrySettings.h"
 
@@ -111,6 +112,8 @@ int runSpinhall(int argc, char** argv)
 
     const AppPaths paths = AppPaths::fromEnvironment();
     paths.ensureDirs();
+    // Saves cut short by a kill or a power loss leave their temporary files behind.
+    removeStaleTemporaries(paths.dataDir());
     std::unique_ptr<Clock> clock = makeRealClock();
     QtMessageService messages;
     QtFileDialogs fileDialogs;

@@ -117,10 +117,12 @@ void CMainDialog::RestoreWindowPlacement()
     CRegistrySettings reg(m_settingsStore);
     if (!reg.OpenKey(RegRoot::LocalMachine, spinhallKeyRoot() + kWindowKey))
         return;
+    // Stored pixels as a widget can take them, before any arithmetic on them.
+    const auto pixels = [](std::uint32_t stored) { return int(std::min<std::uint32_t>(stored, QWIDGETSIZE_MAX)); };
     std::uint32_t width = 0, height = 0;
     if (reg.ReadDword(kWidth, width) && reg.ReadDword(kHeight, height)) {
         // Never below the design size, never beyond the screen.
-        QSize size = QSize(int(width), int(height)).expandedTo(minimumSize());
+        QSize size = QSize(pixels(width), pixels(height)).expandedTo(minimumSize());
         if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
             size = size.boundedTo(s->availableGeometry().size()).expandedTo(minimumSize());
         resize(size);
@@ -130,9 +132,9 @@ void CMainDialog::RestoreWindowPlacement()
     }
     std::uint32_t position = 0;
     if (reg.ReadDword(kLibraryBar, position))
-        m_controls.vBar->MoveTo(int(position));
+        m_controls.vBar->MoveTo(pixels(position));
     if (reg.ReadDword(kPlayListBar, position))
-        m_controls.hBar->MoveTo(int(position));
+        m_controls.hBar->MoveTo(pixels(position));
 }
 
 void CMainDialog::SaveWindowPlacement()

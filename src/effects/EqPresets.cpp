@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // The smallest preset: a one-byte length and ten positions.
@@ -36,6 +38,8 @@ bool decodeEqPresets(QByteArrayView bytes, std::vector<CEqPreset>& presets)
         for (std::int32_t& position : preset.m_positions) {
             if (!in.readI32(position))
                 return false;
+            // Only a slider position means anything: the sliders stop at their ends.
+            position = std::clamp(position, kEqSliderMin, kEqSliderMax);
         }
         preset.m_strName = QString::fromLatin1(name);
         presets.push_back(std::move(preset));

@@ -3,7 +3,8 @@
 //
 // The file: a 32-bit count, then each preset as a counted-string name followed by the
 // ten slider positions as 32-bit signed integers (60 Hz first), all little-endian.
-// Presets are raw slider positions, not band values.  Names may repeat; the list keeps
+// Presets are raw slider positions, not band values; a position beyond the sliders'
+// range reads as the range's end.  Names may repeat; the list keeps
 // the order of the file.
 //
 // The equalizer dialog reads the file each time it opens and rewrites it each time it

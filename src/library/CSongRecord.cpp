@@ -3,6 +3,8 @@
 #include "library/CSongArray.h"
 #include "library/SongArchive.h"
 
+#include <algorithm>
+
 CSongRecord::CSongRecord(const CSongRecord& other)
 {
     fieldsFrom(other);
@@ -109,6 +111,9 @@ bool CSongRecord::Serialize(SongArchiveReader& in)
 {
     Load load { in };
     fileOrder(load, *this);
+    m_nBpm = std::clamp(m_nBpm, 0, SongRange::MaxBpm);
+    m_nYear = std::clamp(m_nYear, 0, SongRange::MaxYear);
+    m_nStartPosition = std::max(m_nStartPosition, 0);
     keyChanged();
     return in.ok();
 }

@@ -14,6 +14,16 @@
 
 #include <cstdint>
 
+// The ranges a record's numbers are brought into as the database is read, before
+// anything computes with them (a hand-made or damaged file holds any 32-bit value).
+// A tempo is what an ID3v1 comment can hold ("!" and three digits); a year, what its
+// four-digit field can; a start position is never before the song's start.  The
+// identifier and the reserved numbers are kept as they are: nothing computes with them.
+namespace SongRange {
+inline constexpr std::int32_t MaxBpm = 999;
+inline constexpr std::int32_t MaxYear = 9999;
+} // namespace SongRange
+
 class SongArchiveReader;
 class SongArchiveWriter;
 class CSongArray;
@@ -27,7 +37,8 @@ public:
 
     // The database layout of one record (a field order of its own, not the order below).
     void Serialize(SongArchiveWriter& out) const;
-    // False when the bytes end early; the record is then partly filled.
+    // False when the bytes end early; the record is then partly filled.  The numbers are
+    // brought into SongRange.
     bool Serialize(SongArchiveReader& in);
 
     QString GetTitle() const { return m_strTitle; }

@@ -152,8 +152,7 @@ void DriveScanner::ScanDirectoryTree(const ScanRoot& root, const QSet<quint64>& 
         pending.insert(pending.end(), std::make_move_iterator(subdirectories.rbegin()),
                        std::make_move_iterator(subdirectories.rend()));
         m_progress.songsFound += int(folder.mp3.size());
-        // A line feed in a directory name cannot be stored in the directory status file.
-        if (!folder.mp3.empty() && !path.contains('\n')) {
+        if (!folder.mp3.empty()) {
             m_folderByPath.insert(pathFromBytes(path), m_folders.size());
             m_folders.push_back(std::move(folder));
         }

@@ -53,11 +53,17 @@ bool decodeSongDatabase(QByteArrayView bytes, std::vector<std::unique_ptr<CSongR
     return true;
 }
 
-QByteArray encodeDirectoryStatus(const QStringList& entries)
+QByteArray encodeDirectoryStatus(const QStringList& entries, QStringList* refused)
 {
     QByteArray bytes;
     for (const QString& entry : entries) {
-        bytes += pathBytes(entry);
+        const QByteArray line = pathBytes(entry);
+        if (line.isEmpty() || line.contains('\n') || line.endsWith('\r')) {
+            if (refused)
+                refused->append(entry);
+            continue;
+        }
+        bytes += line;
         bytes += '\n';
     }
     return bytes;

@@ -40,7 +40,9 @@ bool writeSongDatabase(const CSongArray& songs, const std::function<bool(QByteAr
 // success.
 bool decodeSongDatabase(QByteArrayView bytes, std::vector<std::unique_ptr<CSongRecord>>& out);
 
-QByteArray encodeDirectoryStatus(const QStringList& entries);
+// An entry that would not read back as itself (a line feed in it, a carriage return at
+// its end, or no text) is left out, and added to refused when given.
+QByteArray encodeDirectoryStatus(const QStringList& entries, QStringList* refused = nullptr);
 // Splits at line feeds, drops a carriage return before a line feed, skips empty lines;
 // a last line without its line feed still counts.
 QStringList decodeDirectoryStatus(QByteArrayView bytes);

@@ -4,6 +4,7 @@
 #include "library/SongDatabase.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBackups.h"
+#include "platform/FileNames.h"
 #include "platform/Messages.h"
 
 #include <QFileInfo>
@@ -119,12 +120,22 @@ void SongLibrary::applyScanResult(ScanResult&& result)
 {
     m_arrSongs.RemoveAll();
     m_arrDirectories = std::move(result.directoryList);
+    QStringList refused;
+    const QByteArray status = encodeDirectoryStatus(m_arrDirectories, &refused);
     QString error;
-    if (!m_paths.ensureDirs()
-        || !writeFileAtomically(DirectoryStatusPath(), encodeDirectoryStatus(m_arrDirectories), &error)) {
+    if (!m_paths.ensureDirs() || !writeFileAtomically(DirectoryStatusPath(), status, &error)) {
         m_messages.show({ QStringLiteral("The directory list could not be saved (%1).")
                               .arg(error.isEmpty() ? DirectoryStatusPath() : error),
                           appTitle(), MsgIcon::Error });
+    } else if (!refused.isEmpty()) {
+        QString names;
+        for (const QString& folder : refused)
+            names += QStringLiteral("\n\"%1\"").arg(printableFileName(folder));
+        m_messages.show({ QStringLiteral("The directory list \"%1\" was saved without these folders, because it "
+                                         "cannot hold their names (a line break in them). Their songs stay in the "
+                                         "library under ALL SONGS.%2")
+                              .arg(DirectoryStatusPath(), names),
+                          appTitle(), MsgIcon::Warning });
     }
     for (auto& song : result.songs)
         AddSong(std::move(song));

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,8 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
         m_error = errnoText("cannot create a temporary file beside", path);
         return;
     }
+    // Held while the file is ours: removeStaleTemporaries leaves a locked one alone.
+    (void)::flock(m_fd, LOCK_EX | LOCK_NB);
     // mkstemp makes the file 0600; data files are ordinary user files.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -132,4 +136,50 @@ bool readWholeFile(const QString& path, QByteArray& out)
         return false;
     out = std::move(bytes);
     return true;
+}
+
+namespace {
+
+// "<name>.tmp-XXXXXX", the XXXXXX as mkstemp fills it (letters and digits).
+bool isWriterTemporaryName(const char* name)
+{
+    const std::size_t n = std::strlen(name);
+    constexpr std::size_t kSuffix = sizeof(".tmp-XXXXXX") - 1;
+    if (n <= kSuffix || std::memcmp(name + n - kSuffix, ".tmp-", 5) != 0)
+        return false;
+    for (std::size_t i = n - 6; i < n; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int removeStaleTemporaries(const QString& dir)
+{
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return 0;
+    const int dfd = ::dirfd(d);
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (!isWriterTemporaryName(e->d_name))
+            continue;
+        // Never follows a link and never waits on a FIFO: the writer makes regular files only.
+        const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        // A writer that is alive holds its lock; one that was killed holds nothing.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
+            && named.st_dev == held.st_dev && ::unlinkat(dfd, e->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(d);
+    return removed;
 }

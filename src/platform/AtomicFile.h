@@ -5,6 +5,9 @@
 // it, renames it over the target and fsyncs the folder: a crash at any moment leaves
 // either the old file or the new one, never a mixture.
 //
+// A writer killed before its rename leaves its temporary file ("<name>.tmp-XXXXXX");
+// removeStaleTemporaries clears those away at the next start.
+//
 // setAsideDamaged renames a file that failed to load to "<name>.damaged-<time>" so the
 // next save does not overwrite what the user may still want back.
 
@@ -43,3 +46,8 @@ QString setAsideDamaged(const QString& path);
 
 // Reads a whole file; false (and out untouched) when it cannot be opened or read.
 bool readWholeFile(const QString& path, QByteArray& out);
+
+// Removes what writers killed in the middle of a save left in dir: regular files named
+// "<name>.tmp-XXXXXX" that no living writer holds (a writer keeps a lock on its file).
+// Nothing else is touched.  Returns how many were removed.
+int removeStaleTemporaries(const QString& dir);

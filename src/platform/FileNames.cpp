@@ -99,3 +99,25 @@ QByteArray encodeFileName(QStringView name)
     }
     return out;
 }
+
+QString printableFileName(QStringView name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == '\n')
+            out += QLatin1String("\\n");
+        else if (u == '\r')
+            out += QLatin1String("\\r");
+        else if (u == '\t')
+            out += QLatin1String("\\t");
+        else if (u < 0x20 || u == 0x7F)
+            out += QString::asprintf("\\x%02X", unsigned(u));
+        else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF)
+            out += QString::asprintf("\\x%02X", unsigned(u - kEscapeBase));
+        else
+            out += c;
+    }
+    return out;
+}

@@ -17,3 +17,7 @@
 
 QString decodeFileName(QByteArrayView bytes);
 QByteArray encodeFileName(QStringView name);
+
+// The name as a message can show it: a line feed, carriage return or tab as \n, \r or
+// \t, any other control character and any byte that is not UTF-8 as \xNN.
+QString printableFileName(QStringView name);

@@ -3,6 +3,7 @@
 #include "library/CSongArray.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "playlists/PlayListFile.h"
 #include "playlists/PlayListModel.h"
@@ -122,11 +123,25 @@ bool PlayListCommands::SavePlaylistFile(const QString& path)
     paths.reserve(m_list.GetCount());
     for (const PlayListEntry& entry : m_list.Entries())
         paths.append(ResolvePlayListEntry(entry, m_songs).path);
+    QStringList refused;
+    const QByteArray bytes = formatPlayListFile(paths, &refused);
     QString error;
-    if (!writeFileAtomically(path, formatPlayListFile(paths), &error)) {
+    if (!writeFileAtomically(path, bytes, &error)) {
         m_messages.show({ QStringLiteral("The play list could not be saved as \"%1\".\n%2").arg(path, error), appTitle(),
                           MsgIcon::Warning });
         return false;
     }
+    if (!refused.isEmpty())
+        m_messages.show({ leftOutOfPlayListMessage(path, refused), appTitle(), MsgIcon::Warning });
     return true;
+}
+
+QString leftOutOfPlayListMessage(const QString& listPath, const QStringList& refused)
+{
+    QString names;
+    for (const QString& p : refused)
+        names += QStringLiteral("\n\"%1\" (%2)").arg(printableFileName(p), playListPathProblem(p));
+    return QStringLiteral("The play list was saved as \"%1\" without these songs, because a play list file cannot "
+                          "hold their paths:%2")
+        .arg(listPath, names);
 }

@@ -5,6 +5,7 @@
 // all of it runs in tests with scripted answers.
 
 #include <QString>
+#include <QStringList>
 
 class CSongArray;
 class FileDialogs;
@@ -55,7 +56,8 @@ public:
     // the file exists.
     bool LoadPlaylistFile(const QString& path);
     // Writes every entry's full path, in list order.  The file is replaced atomically:
-    // a failed save leaves the previous file as it was (and says so).
+    // a failed save leaves the previous file as it was (and says so).  An entry whose
+    // path the file cannot hold is left out and named in a message; the rest is saved.
     bool SavePlaylistFile(const QString& path);
 
 private:
@@ -67,3 +69,5 @@ private:
 
 // The message of a file whose first line is not the play list header.
 QString notAPlayListMessage();
+// The message naming the paths a save left out.
+QString leftOutOfPlayListMessage(const QString& listPath, const QStringList& refused);

@@ -28,11 +28,30 @@ QByteArrayView nextLine(QByteArrayView bytes, qsizetype& pos)
 
 } // namespace
 
-QByteArray formatPlayListFile(const QStringList& paths)
+QString playListPathProblem(const QString& path)
+{
+    const QByteArray bytes = pathBytes(path);
+    if (bytes.isEmpty())
+        return QStringLiteral("no path");
+    if (bytes.contains('|'))
+        return QStringLiteral("holds a \"|\"");
+    if (bytes.contains('\n'))
+        return QStringLiteral("holds a line break");
+    if (isTrailingSpace(bytes.back()))
+        return QStringLiteral("ends with white space");
+    return {};
+}
+
+QByteArray formatPlayListFile(const QStringList& paths, QStringList* refused)
 {
     QByteArray out(kPlayListHeader);
     out += '\n';
     for (const QString& path : paths) {
+        if (!playListPathProblem(path).isEmpty()) {
+            if (refused)
+                refused->append(path);
+            continue;
+        }
         out += pathBytes(path);
         out += kPlayListSeparator;
         out += '\n';

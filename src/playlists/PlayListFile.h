@@ -21,8 +21,14 @@
 inline constexpr char kPlayListHeader[] = "Spinhall Playlist";
 inline constexpr char kPlayListSeparator[] = "   |   ";
 
-// The file's bytes for these full paths, in order.
-QByteArray formatPlayListFile(const QStringList& paths);
+// What keeps a path from reading back exactly as written, or an empty string when
+// nothing does: a "|" (the reader stops there), a line break, white space at its end
+// (the reader strips it), or no text at all.
+QString playListPathProblem(const QString& path);
+
+// The file's bytes for these full paths, in order.  A path with a problem (above) is
+// left out, and added to refused when given; the others are written as they stand.
+QByteArray formatPlayListFile(const QStringList& paths, QStringList* refused = nullptr);
 
 // The paths listed in a play list file, in order; none when its first line is not
 // exactly the header (case counts).  From each further line the text before the first

@@ -5,25 +5,44 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
+#include "playlists/PlayListCommands.h"
 #include "playlists/PlayListFile.h"
 #include "playlists/PlayListModel.h"
 #include "playlists/PlayedListModel.h"
 
 #include <algorithm>
 
-QByteArray formatSavedPlayedList(const std::vector<CPlayedRecord>& records, const QStringList& paths)
+namespace {
+
+QByteArray columnText(const QString& text)
+{
+    QByteArray bytes = text.toLatin1();
+    bytes.replace('\n', ' ').replace('\r', ' ');
+    return bytes;
+}
+
+} // namespace
+
+QByteArray formatSavedPlayedList(const std::vector<CPlayedRecord>& records, const QStringList& paths,
+                                 QStringList* refused)
 {
     QByteArray out(kPlayListHeader);
     out += '\n';
     for (size_t i = 0; i < records.size(); ++i) {
         const CPlayedRecord& r = records[i];
-        out += pathBytes(paths.value(qsizetype(i)));
+        const QString path = paths.value(qsizetype(i));
+        if (!playListPathProblem(path).isEmpty()) {
+            if (refused)
+                refused->append(path);
+            continue;
+        }
+        out += pathBytes(path);
         out += "   |   ";
-        out += r.date.toLatin1();
+        out += columnText(r.date);
         out += "   |  ";
-        out += r.time.toLatin1();
+        out += columnText(r.time);
         out += "  |  ";
-        out += r.length.toLatin1();
+        out += columnText(r.length);
         out += "  |  ";
         out += QByteArray::number(r.bpm);
         out += '\n';
@@ -75,12 +94,16 @@ bool PlayedListCommands::SaveListFile(const QString& path)
     paths.reserve(m_played.GetCount());
     for (const CPlayedRecord& record : m_played.Records())
         paths.append(RecordPath(record));
+    QStringList refused;
+    const QByteArray bytes = formatSavedPlayedList(m_played.Records(), paths, &refused);
     QString error;
-    if (!writeFileAtomically(path, formatSavedPlayedList(m_played.Records(), paths), &error)) {
+    if (!writeFileAtomically(path, bytes, &error)) {
         m_messages.show({ QStringLiteral("The played list could not be saved as \"%1\".\n%2").arg(path, error),
                           appTitle(), MsgIcon::Warning });
         return false;
     }
+    if (!refused.isEmpty())
+        m_messages.show({ leftOutOfPlayListMessage(path, refused), appTitle(), MsgIcon::Warning });
     return true;
 }
 

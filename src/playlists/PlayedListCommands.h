@@ -58,5 +58,9 @@ private:
 
 // The saved played list: "Spinhall Playlist", then per record the path, "   |   ", the
 // date, "   |  ", the time, "  |  ", the length, "  |  ", the BPM, each line ended by a
-// line feed.  paths holds each record's path, in the same order.
-QByteArray formatSavedPlayedList(const std::vector<CPlayedRecord>& records, const QStringList& paths);
+// line feed.  paths holds each record's path, in the same order.  A record whose path a
+// play list file cannot hold is left out, its path added to refused when given; a line
+// break in the other columns (only a damaged history holds one) is written as a space, so
+// every record stays on its one line.
+QByteArray formatSavedPlayedList(const std::vector<CPlayedRecord>& records, const QStringList& paths,
+                                 QStringList* refused = nullptr);

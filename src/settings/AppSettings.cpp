@@ -3,6 +3,8 @@
 #include "platform/Messages.h"
 #include "settings/RegistrySettings.h"
 
+#include <algorithm>
+
 namespace {
 
 void readOrSeed(CRegistrySettings& reg, const QString& name, std::uint32_t& field)
@@ -11,6 +13,12 @@ void readOrSeed(CRegistrySettings& reg, const QString& name, std::uint32_t& fiel
         reg.ReadDword(name, field);
     else
         reg.WriteDword(name, field);
+}
+
+void readOrSeed(CRegistrySettings& reg, const QString& name, std::uint32_t& field, std::uint32_t lo, std::uint32_t hi)
+{
+    readOrSeed(reg, name, field);
+    field = std::clamp(field, lo, hi);
 }
 
 void readOrSeed(CRegistrySettings& reg, const QString& name, bool& field)
@@ -62,12 +70,13 @@ bool LoadSettings(SettingsStore& store, const QStringList& devices, MessageServi
     reg.OpenOrCreate(spinhallKeyRoot());
 
     reg.OpenOrCreate(SettingsKeys::ConfigurationOptions);
-    readOrSeed(reg, QStringLiteral("Att"), s.Att);
+    readOrSeed(reg, QStringLiteral("Att"), s.Att, 0, SettingRange::AttMax);
     readOrSeed(reg, QStringLiteral("RandomListFill"), s.RandomListFill);
     readOrSeed(reg, QStringLiteral("AutoMix"), s.AutoMix);
     readOrSeed(reg, QStringLiteral("PitchMatch"), s.PitchMatch);
     readOrSeed(reg, QStringLiteral("BPMPlay"), s.BPMPlay);
-    readOrSeed(reg, QStringLiteral("StartMixTime"), s.StartMixTime);
+    readOrSeed(reg, QStringLiteral("StartMixTime"), s.StartMixTime, SettingRange::StartMixTimeMin,
+               SettingRange::StartMixTimeMax);
     readOrSeed(reg, QStringLiteral("SearchCdromDrives"), s.SearchCdromDrives);
     readOrSeed(reg, QStringLiteral("SearchNetworkDrives"), s.SearchNetworkDrives);
     readOrSeed(reg, QStringLiteral("SearchRemovableDrives"), s.SearchRemovableDrives);

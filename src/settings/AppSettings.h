@@ -18,6 +18,15 @@ class SettingsStore;
 
 inline constexpr int kEffectCount = 16;
 
+// The ranges stored numbers are brought into as they are read, before anything computes
+// with them: a value outside its range takes the nearest end.  StartMixTime follows the
+// mix-length slider (positions 1..20 store 3..22); Att is the attenuation slider's 0..100.
+namespace SettingRange {
+inline constexpr std::uint32_t AttMax = 100;
+inline constexpr std::uint32_t StartMixTimeMin = 3;
+inline constexpr std::uint32_t StartMixTimeMax = 22;
+} // namespace SettingRange
+
 inline const QString& emptyEffectPath()
 {
     static const QString empty = QStringLiteral("Empty");

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // QSettings keeps its "General" section for keys outside any group.
@@ -20,6 +23,19 @@ bool holdsNulBytes(const QString& path)
 {
     QByteArray bytes;
     return readWholeFile(path, bytes) && bytes.contains('\0');
+}
+
+// An optional sign and decimal digits, however many.
+bool isDecimalNumber(const QString& text)
+{
+    const qsizetype first = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (text.size() <= first)
+        return false;
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -90,14 +106,22 @@ bool SettingsStore::readDword(const QString& group, const QString& name, std::ui
         return false;
     bool ok = false;
     const QString text = v.toString().trimmed();
+    // A number a DWORD cannot hold is not wrapped into a small one: it reads as the
+    // nearest value a DWORD holds (a negative one as 0), and each caller's range does
+    // the rest.
+    constexpr qulonglong kMax = std::numeric_limits<std::uint32_t>::max();
     qulonglong n = text.toULongLong(&ok, 0);
     if (!ok) {
         const qlonglong s = text.toLongLong(&ok, 0);
-        n = static_cast<qulonglong>(s);
+        n = s < 0 ? 0 : static_cast<qulonglong>(s);
+    }
+    if (!ok && isDecimalNumber(text)) { // more digits than 64 bits hold
+        n = text.startsWith(QLatin1Char('-')) ? 0 : kMax;
+        ok = true;
     }
     if (!ok)
         return false;
-    out = static_cast<std::uint32_t>(n);
+    out = static_cast<std::uint32_t>(std::min(n, kMax));
     return true;
 }
 

@@ -109,6 +109,23 @@ TEST(EqPresetBytes, RoundTripKeepsOrderRepeatedNamesLongNamesAndLatin1)
     EXPECT_EQ(encodeEqPresets({ presets[2] }).mid(4, 3).toHex(), "ff2c01");
 }
 
+TEST(EqPresetBytes, PositionsBeyondTheSlidersReadAsTheirEnds)
+{
+    const struct {
+        std::int32_t stored;
+        std::int32_t read;
+    } table[] = {
+        { -50, -50 }, { 50, 50 }, { 51, 50 }, { -51, -50 }, { INT32_MAX, 50 }, { INT32_MIN, -50 }, { 0, 0 },
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.stored);
+        std::vector<CEqPreset> back;
+        ASSERT_TRUE(decodeEqPresets(encodeEqPresets({ { QStringLiteral("X"), allAt(row.stored) } }), back));
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].m_positions, allAt(row.read));
+    }
+}
+
 TEST(EqPresetBytes, DamageKeepsThePresetsBeforeIt)
 {
     const std::vector<CEqPreset> two { { QStringLiteral("A"), allAt(1) }, { QStringLiteral("B"), allAt(2) } };

@@ -131,11 +131,59 @@ TEST(SongDatabaseBytes, DamagedBytesAreRefused)
     EXPECT_TRUE(none.empty());
 }
 
+TEST(SongDatabaseBytes, StoredNumbersAreBroughtIntoTheirRangesAsTheyAreRead)
+{
+    // A hand-made or damaged database holds any 32-bit value; pitch matching subtracts
+    // tempos and the player converts the start position, so nothing out of range may
+    // get past the reader.
+    struct Case {
+        const char* what;
+        void (CSongRecord::*set)(std::int32_t);
+        std::int32_t (CSongRecord::*get)() const;
+        std::int32_t stored;
+        std::int32_t expected;
+    };
+    const Case cases[] {
+        { "BPM", &CSongRecord::SetBpm, &CSongRecord::GetBpm, 128, 128 },
+        { "BPM", &CSongRecord::SetBpm, &CSongRecord::GetBpm, 999, 999 },
+        { "BPM", &CSongRecord::SetBpm, &CSongRecord::GetBpm, -1, 0 },
+        { "BPM", &CSongRecord::SetBpm, &CSongRecord::GetBpm, 1000, 999 },
+        { "BPM", &CSongRecord::SetBpm, &CSongRecord::GetBpm, 2147483647, 999 },
+        { "BPM", &CSongRecord::SetBpm, &CSongRecord::GetBpm, -2147483647 - 1, 0 },
+        { "year", &CSongRecord::SetYear, &CSongRecord::GetYear, 1999, 1999 },
+        { "year", &CSongRecord::SetYear, &CSongRecord::GetYear, -7, 0 },
+        { "year", &CSongRecord::SetYear, &CSongRecord::GetYear, 123456, 9999 },
+        { "start position", &CSongRecord::SetStartPosition, &CSongRecord::GetStartPosition, 83450, 83450 },
+        { "start position", &CSongRecord::SetStartPosition, &CSongRecord::GetStartPosition, 2147483647, 2147483647 },
+        { "start position", &CSongRecord::SetStartPosition, &CSongRecord::GetStartPosition, -1, 0 },
+        // The identifier is a name, not a quantity: any value is kept.
+        { "identifier", &CSongRecord::SetSongId, &CSongRecord::GetSongId, -5, -5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.stored));
+        CSongArray songs;
+        auto s = song(1, QStringLiteral("/m/"), QStringLiteral("a.mp3"));
+        ((*s).*c.set)(c.stored);
+        songs.Add(std::move(s));
+        std::vector<std::unique_ptr<CSongRecord>> back;
+        ASSERT_TRUE(decodeSongDatabase(encodeSongDatabase(songs), back));
+        EXPECT_EQ(((*back.at(0)).*c.get)(), c.expected);
+    }
+}
+
 TEST(DirectoryStatusText, OneLinePerEntryEachEndedByALineFeed)
 {
     const QStringList entries { allSongsEntry(), QStringLiteral("/a/"), decodeFileName("/b\xff/") };
     EXPECT_EQ(encodeDirectoryStatus(entries), QByteArray("ALL SONGS\n/a/\n/b\xff/\n"));
     EXPECT_EQ(decodeDirectoryStatus(encodeDirectoryStatus(entries)), entries);
+    // Entries that could not read back as themselves are left out.
+    QStringList refused;
+    const QStringList odd { QStringLiteral("/a/"), QStringLiteral("/l\nf/"), QStringLiteral("cr at end\r"),
+                            QString(), QStringLiteral("/c\rr/") };
+    const QByteArray bytes = encodeDirectoryStatus(odd, &refused);
+    EXPECT_EQ(bytes, QByteArray("/a/\n/c\rr/\n"));
+    EXPECT_EQ(refused, (QStringList { QStringLiteral("/l\nf/"), QStringLiteral("cr at end\r"), QString() }));
+    EXPECT_EQ(decodeDirectoryStatus(bytes), (QStringList { QStringLiteral("/a/"), QStringLiteral("/c\rr/") }));
     EXPECT_EQ(decodeDirectoryStatus("ALL SONGS\r\n/a/\r\n\n/c/"),
               (QStringList { allSongsEntry(), QStringLiteral("/a/"), QStringLiteral("/c/") }));
     EXPECT_TRUE(decodeDirectoryStatus("").isEmpty());

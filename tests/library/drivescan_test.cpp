@@ -162,6 +162,45 @@ TEST_F(DriveScan, NamesThatAreNotUtf8SurviveScanDatabaseAndTagWrite)
     EXPECT_EQ(::rmdir(dirBytes.constData()), 0);
 }
 
+TEST_F(DriveScan, AFolderTheDirectoryListFileCannotHoldIsLeftOutAndNamed)
+{
+    struct Case {
+        const char* name;
+        bool kept;
+    };
+    const Case cases[] {
+        { "plain", true },          { "two\nlines", false }, { "ends in lf\n", false },
+        { "cr\rinside", true },     { "ends in cr\r", true }, // the entry ends with "/", not the CR
+        { "tab\tinside", true },    { "bar|inside", true },    { "blank at end ", true },
+    };
+    QStringList kept { allSongsEntry() };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeSong(at(QString::fromLatin1(c.name) + "/a.mp3"))) << c.name;
+        if (c.kept)
+            kept << at(QString::fromLatin1(c.name) + '/');
+    }
+    scan({ tree.path() });
+    // Every folder is in this run's list and its songs are in the library.
+    EXPECT_EQ(library.DirectoryList().size(), std::size(cases) + 1);
+    EXPECT_EQ(library.m_arrSongs.GetSize(), qsizetype(std::size(cases)));
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    const QString text = messages.shown[0].text;
+    EXPECT_TRUE(text.contains(library.DirectoryStatusPath())) << text.toStdString();
+    EXPECT_TRUE(text.contains('"' + at("two\\nlines/") + '"')) << text.toStdString();
+    EXPECT_TRUE(text.contains('"' + at("ends in lf\\n/") + '"')) << text.toStdString();
+    EXPECT_EQ(text.count(root()), 2);
+
+    // The next start reads back exactly the folders that were written.
+    ASSERT_TRUE(library.SaveDatabase());
+    SongLibrary next(clock, messages, home.paths());
+    ASSERT_TRUE(next.LoadLibraryAtStartup());
+    QStringList expected = kept;
+    sortDirectoryList(expected);
+    EXPECT_EQ(next.DirectoryList(), expected);
+    EXPECT_EQ(next.m_arrSongs.GetSize(), qsizetype(std::size(cases)));
+}
+
 TEST_F(DriveScan, VeryDeepTreesAndVanishedFoldersEndCleanly)
 {
     // 2,500 levels: deeper than any path the system can open by name.

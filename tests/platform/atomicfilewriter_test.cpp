@@ -43,3 +43,42 @@ TEST(AtomicFileWriter, AFolderThatIsNotThereFailsWithAReason)
     EXPECT_FALSE(writer.commit(&error));
     EXPECT_TRUE(error.contains(QStringLiteral("cannot create a temporary file"))) << error.toStdString();
 }
+
+TEST(AtomicFileWriter, StaleTemporariesAreRemovedByTheirOwnNameOnly)
+{
+    TestHome home;
+    QDir dir(home.dir());
+    auto make = [&](const QString& name) {
+        QFile f(home.file(name));
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    // What writers killed in the middle of a save leave behind.
+    const QStringList stale { "spinhallmp3database.shd.tmp-Ab3dE9", "DirStatus.dat.tmp-000000", "x.tmp-zzzzzz" };
+    // Everything else stays, whatever it looks like.
+    const QStringList others { "spinhallmp3database.shd", "notes.tmp-abc",     "a.tmp-ABCDEF.bak",
+                               ".tmp-abcdef",             "b.tmp-abc!ef",      "c.TMP-abcdef",
+                               "d.tmp-abcdefg",           "played.doc",        "e.tmp_abcdef" };
+    for (const QString& name : stale + others)
+        ASSERT_TRUE(make(name)) << name.toStdString();
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("folder.tmp-abcdef")));
+    ASSERT_TRUE(QFile::link(home.file(QStringLiteral("played.doc")), home.file(QStringLiteral("link.tmp-abcdef"))));
+
+    // A save in progress holds its temporary file: it is not stale and completes.
+    AtomicFileWriter live(home.file(QStringLiteral("live.dat")));
+    ASSERT_TRUE(live.write("whole"));
+
+    EXPECT_EQ(removeStaleTemporaries(home.dir()), stale.size());
+    QStringList left = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : stale)
+        EXPECT_FALSE(left.contains(name)) << name.toStdString();
+    for (const QString& name : others + QStringList { "folder.tmp-abcdef", "link.tmp-abcdef" })
+        EXPECT_TRUE(left.contains(name)) << name.toStdString();
+    EXPECT_EQ(left.filter(QStringLiteral("live.dat.tmp-")).size(), 1);
+
+    ASSERT_TRUE(live.commit());
+    QByteArray bytes;
+    ASSERT_TRUE(readWholeFile(home.file(QStringLiteral("live.dat")), bytes));
+    EXPECT_EQ(bytes, QByteArray("whole"));
+    EXPECT_EQ(removeStaleTemporaries(home.dir()), 0);
+    EXPECT_EQ(removeStaleTemporaries(home.file(QStringLiteral("no such folder"))), 0);
+}

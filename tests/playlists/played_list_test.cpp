@@ -4,9 +4,11 @@
 #include "platform/BackgroundFileWriter.h"
 #include "platform/FileBackups.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "platform/VirtualClock.h"
 #include "playlists/PlayListCommands.h"
+#include "playlists/PlayListFile.h"
 #include "playlists/PlayedHistory.h"
 #include "playlists/PlayedHistoryFile.h"
 #include "playlists/PlayedListCommands.h"
@@ -230,6 +232,37 @@ TEST_F(Played, SavedListCarriesTheExtraColumnsAndLoadsBackAsAPlayList)
     EXPECT_FALSE(commands.SaveList());
     EXPECT_FALSE(commands.SaveListFile(home.file(QStringLiteral("no/such/folder/x.doc"))));
     EXPECT_EQ(messages.shown.size(), 1);
+}
+
+TEST_F(Played, PathsAPlayListCannotHoldAreLeftOutOfTheSavedListAndNamed)
+{
+    // Records as a history file can hold them: any bytes in the name and the texts.
+    struct Case {
+        const char* name;
+        bool kept;
+    } table[] = {
+        { "/m/a.mp3", true },       { "/m/bar|bar.mp3", false }, { "/m/line\nfeed.mp3", false },
+        { "/m/space.mp3 ", false }, { "/m/tab.mp3\t", false },   { "/m/cr.mp3\r", false },
+        { "/m/z.mp3", true },
+    };
+    std::vector<CPlayedRecord> records;
+    QStringList kept;
+    for (const Case& c : table) {
+        records.push_back(record(QString::fromUtf8(c.name)));
+        if (c.kept)
+            kept << QString::fromUtf8(c.name);
+    }
+    // A damaged history's texts with line breaks stay on the record's line.
+    records.back().length = QStringLiteral("03\n/m/injected.mp3   |   \r\n");
+    played.SetRecords(std::move(records));
+
+    const QString file = home.file(QStringLiteral("night.doc"));
+    ASSERT_TRUE(commands.SaveListFile(file));
+    EXPECT_EQ(parsePlayListFile(PlayListRig::read(file)), kept);
+    ASSERT_EQ(messages.shown.size(), 1);
+    const QString& text = messages.shown[0].text;
+    for (const Case& c : table)
+        EXPECT_EQ(text.contains(printableFileName(QString::fromUtf8(c.name))), !c.kept) << c.name;
 }
 
 TEST_F(Played, AfterARefreshTheRecordsAreFoundByTheirFileNames)

@@ -2,6 +2,7 @@
 // look-up by path, files that are not play lists, clearing with its question.
 
 #include "platform/FileDialogs.h"
+#include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "playlists/PlayListCommands.h"
 
@@ -111,6 +112,53 @@ TEST_F(Commands, AFailedSaveSaysSoAndKeepsTheOldFile)
     ASSERT_TRUE(write(file, "Spinhall Playlist\n/old.mp3   |   \n"));
     ASSERT_TRUE(commands.SavePlaylistFile(file)); // replaces it whole
     EXPECT_EQ(read(file), QByteArray("Spinhall Playlist\n/x/b.mp3   |   \n"));
+}
+
+TEST_F(Commands, APathTheFileCannotHoldIsLeftOutAndNamedTheRestReadsBackExactly)
+{
+    struct Case {
+        QString path;
+        bool kept;
+    };
+    const Case cases[] {
+        { QStringLiteral("/m/plain.mp3"), true },
+        { QStringLiteral("/m/a|b.mp3"), false },
+        { QStringLiteral("/m/mid | bar.mp3"), false },
+        { QStringLiteral("/m/space at end.mp3 "), false },
+        { QStringLiteral("/m/tab at end.mp3\t"), false },
+        { QStringLiteral("/m/two\nlines.mp3"), false },
+        { QStringLiteral("/m/cr at end.mp3\r"), false },
+        { QStringLiteral("/m/cr\rinside.mp3"), true },
+        { QStringLiteral("/m/tab\tinside.mp3"), true },
+        { QStringLiteral("/m/ blanks inside .mp3"), true },
+        { decodeFileName("/m/\xff\xfe.mp3"), true },
+        { QStringLiteral("/m/caf\u00e9 \u266b.mp3"), true },
+    };
+    // A library song whose name the file cannot hold is left out the same way.
+    CSongRecord* barred = addSong(QStringLiteral("Music"), QStringLiteral("x|y.mp3"));
+    list.InsertSong(0, *barred);
+    QStringList kept;
+    for (const Case& c : cases) {
+        list.InsertEntry(list.GetCount(), { c.path, kTagDroppedFile });
+        if (c.kept)
+            kept << c.path;
+    }
+
+    const QString file = home.file(QStringLiteral("list.doc"));
+    ASSERT_TRUE(commands.SavePlaylistFile(file));
+    ASSERT_EQ(messages.shown.size(), 1);
+    const QString text = messages.shown[0].text;
+    EXPECT_TRUE(text.contains(file)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"%1\" (holds a \"|\")").arg(barred->GetFullPath())));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"/m/two\\nlines.mp3\" (holds a line break)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"/m/space at end.mp3 \" (ends with white space)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"/m/cr at end.mp3\\r\"")));
+    for (const Case& c : cases)
+        EXPECT_EQ(text.contains(printableFileName(c.path)), !c.kept) << c.path.toStdString();
+
+    list.RemoveAll();
+    ASSERT_TRUE(commands.LoadPlaylistFile(file));
+    EXPECT_EQ(texts(), kept);
 }
 
 TEST_F(Commands, ClearAsksAndOnlyYesClears)

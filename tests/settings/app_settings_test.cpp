@@ -151,3 +151,41 @@ TEST(SaveSettingsAtClose, WritesEffectsStartMixTimeAndAtt)
     EXPECT_EQ(stored(ini, "Configuration Options/StartMixTime").toInt(), 12);
     EXPECT_EQ(stored(ini, "Configuration Options/Att").toInt(), 55);
 }
+
+TEST(LoadSettings, StoredNumbersAreBroughtIntoTheirRangesAsTheyAreRead)
+{
+    // Hand-edited or damaged files: nothing may wrap into a small number or reach the
+    // mix arithmetic and the sliders outside the range they work in.
+    struct Case {
+        const char* key;
+        const char* stored;
+        std::uint32_t AppSettings::*field;
+        std::uint32_t expected;
+    };
+    const Case cases[] {
+        { "Configuration Options/Att", "100", &AppSettings::Att, 100 },
+        { "Configuration Options/Att", "101", &AppSettings::Att, 100 },
+        { "Configuration Options/Att", "99999999999", &AppSettings::Att, 100 },
+        { "Configuration Options/Att", "-5", &AppSettings::Att, 0 },
+        { "Configuration Options/StartMixTime", "3", &AppSettings::StartMixTime, 3 },
+        { "Configuration Options/StartMixTime", "22", &AppSettings::StartMixTime, 22 },
+        { "Configuration Options/StartMixTime", "0", &AppSettings::StartMixTime, 3 },
+        { "Configuration Options/StartMixTime", "23", &AppSettings::StartMixTime, 22 },
+        { "Configuration Options/StartMixTime", "2147483648", &AppSettings::StartMixTime, 22 },
+        { "Configuration Options/StartMixTime", "-1", &AppSettings::StartMixTime, 3 },
+        { "Configuration Options/StartMixTime", "123456789012345678901234567890", &AppSettings::StartMixTime, 22 },
+        // Device indexes: beyond the three-card list falls back to the default index.
+        { "Main Player/SoundCardPort", "2", &AppSettings::mainSoundCardPort, 2 },
+        { "Main Player/SoundCardPort", "4294967298", &AppSettings::mainSoundCardPort, 1 },
+        { "Headphone Player/SoundCardPort", "-1", &AppSettings::headphoneSoundCardPort, 0 },
+        { "Headphone Player/SoundCardPort", "18446744073709551617", &AppSettings::headphoneSoundCardPort, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        TestHome home;
+        const QString ini = home.paths().settingsFile();
+        QSettings(ini, QSettings::IniFormat).setValue(QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
+        const Loaded l = load(ini, threeCards);
+        EXPECT_EQ(l.settings.*c.field, c.expected);
+    }
+}

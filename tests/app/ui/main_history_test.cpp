@@ -256,6 +256,31 @@ private slots:
         QVERIFY(rig.messages.shown.isEmpty());
     }
 
+    void storedPlacementsBeyondAnyScreenKeepTheWindowOnIt_data()
+    {
+        QTest::addColumn<quint32>("stored");
+        QTest::newRow("2^31") << quint32(0x80000000u);
+        QTest::newRow("2^32 - 1") << quint32(0xFFFFFFFFu);
+        QTest::newRow("zero") << quint32(0);
+    }
+
+    void storedPlacementsBeyondAnyScreenKeepTheWindowOnIt()
+    {
+        QFETCH(quint32, stored);
+        HistoryRig rig;
+        {
+            CRegistrySettings reg(rig.store);
+            QVERIFY(reg.OpenOrCreate(QStringLiteral("Main Window\\")));
+            for (const char* name : { "Width", "Height", "LibraryBar", "PlayListBar" })
+                QVERIFY(reg.WriteDword(QString::fromLatin1(name), stored));
+        }
+        CMainDialog& window = rig.start();
+        const QSize screen = window.screen()->availableGeometry().size().expandedTo(window.minimumSize());
+        QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+        for (int bar : { 1072, 1171 })
+            QVERIFY2(QRect(QPoint(), window.size()).contains(rig.rectOf(bar)), qPrintable(QString::number(bar)));
+    }
+
     void aDamagedPlayListOfTheLastRunIsSetAsideAndSaid()
     {
         HistoryRig rig;

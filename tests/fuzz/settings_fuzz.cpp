@@ -1,0 +1,102 @@
+// The settings file (Spinhall.conf), through the start-up load of every setting.
+//
+// Properties: whatever the file holds, each number comes out within its range; and the
+// settings loaded, saved at close and loaded again are the same settings.
+
+#include "FuzzTarget.h"
+
+#include "library/ScanPlanning.h"
+#include "mixing/CrossfadeCurves.h"
+#include "mixing/CrossfadeSetting.h"
+#include "platform/Messages.h"
+#include "settings/AppSettings.h"
+#include "settings/RegistrySettings.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QStringList kCards { QStringLiteral("Primary Sound Driver"), QStringLiteral("Card One"),
+                           QStringLiteral("Card Two") };
+
+AppSettings load(const QString& path)
+{
+    SettingsStore store(path);
+    ScriptedMessages messages;
+    AppSettings s;
+    FUZZ_CHECK(LoadSettings(store, kCards, messages, s));
+    const int preset = loadCrossfadePreset(store);
+    FUZZ_CHECK(preset >= 1 && preset <= crossfade::kPresetCount);
+    (void)readMusicFolders(store);
+    return s;
+}
+
+void checkSame(const AppSettings& a, const AppSettings& b)
+{
+    FUZZ_CHECK(a.Att == b.Att && a.StartMixTime == b.StartMixTime);
+    FUZZ_CHECK(a.RandomListFill == b.RandomListFill && a.AutoMix == b.AutoMix && a.PitchMatch == b.PitchMatch
+               && a.BPMPlay == b.BPMPlay);
+    FUZZ_CHECK(a.SearchCdromDrives == b.SearchCdromDrives && a.SearchNetworkDrives == b.SearchNetworkDrives
+               && a.SearchRemovableDrives == b.SearchRemovableDrives);
+    FUZZ_CHECK(a.mainSoundCardPort == b.mainSoundCardPort && a.headphoneSoundCardPort == b.headphoneSoundCardPort);
+    FUZZ_CHECK(a.mainSoundCard == b.mainSoundCard && a.headphoneSoundCard == b.headphoneSoundCard);
+    FUZZ_CHECK(a.effects == b.effects);
+}
+
+void run(FuzzInput input)
+{
+    // A folder of its own each time: a damaged file is set aside beside it.
+    QDir folder(fuzzScratchDir() + QStringLiteral("/settings"));
+    folder.removeRecursively();
+    FUZZ_CHECK(folder.mkpath(QStringLiteral(".")));
+    const QString path = folder.filePath(QStringLiteral("Spinhall.conf"));
+    {
+        QFile f(path);
+        FUZZ_CHECK(f.open(QIODevice::WriteOnly)
+                   && f.write(reinterpret_cast<const char*>(input.data()), qint64(input.size())) == qint64(input.size()));
+    }
+    const AppSettings first = load(path);
+    FUZZ_CHECK(first.Att <= SettingRange::AttMax);
+    FUZZ_CHECK(first.StartMixTime >= SettingRange::StartMixTimeMin && first.StartMixTime <= SettingRange::StartMixTimeMax);
+    FUZZ_CHECK(first.mainSoundCardPort < std::uint32_t(kCards.size()));
+    FUZZ_CHECK(first.headphoneSoundCardPort < std::uint32_t(kCards.size()));
+    {
+        SettingsStore store(path);
+        SaveSettingsAtClose(store, first);
+    }
+    checkSame(load(path), first);
+}
+
+QByteArray saved(const AppSettings& s, int preset)
+{
+    QDir folder(fuzzScratchDir() + QStringLiteral("/seed"));
+    folder.removeRecursively();
+    folder.mkpath(QStringLiteral("."));
+    const QString path = folder.filePath(QStringLiteral("Spinhall.conf"));
+    {
+        SettingsStore store(path);
+        ScriptedMessages messages;
+        AppSettings seeded;
+        LoadSettings(store, kCards, messages, seeded);
+        storeCrossfadePreset(store, preset);
+        SaveSettingsAtClose(store, s);
+    }
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> seeds()
+{
+    AppSettings defaults;
+    AppSettings changed;
+    changed.Att = 100;
+    changed.StartMixTime = 22;
+    changed.effects[0] = QStringLiteral("/home/dj/Effects/air horn.mp3");
+    changed.effects[15] = QStringLiteral("/media/usb/caf\u00e9 \u266b.mp3");
+    return { saved(defaults, 3), saved(changed, 6) };
+}
+
+} // namespace
+
+SPINHALL_FUZZ_TARGET(settings, run, seeds);
