@@ -221,6 +221,7 @@ TEST(HeadphonePlayer, SongsThatCannotPlayAndAMissingCardAreSaid)
         HeadphoneRig rig(QStringLiteral("no-such-card"));
         const CSongRecord* song = rig.addSong(QStringLiteral("tone440_stereo_44k"), QStringLiteral("song.mp3"));
         rig.load(song);
+        rig.messages.shown.clear(); // the start-up warning about the card
         rig.messages.answers.enqueue(answer);
         rig.player.OnHPlay();
         ASSERT_EQ(rig.messages.shown.size(), 1);

@@ -104,7 +104,7 @@ struct CueRig : MainWindowRig {
 
     // The mouse as the window system delivers it.
     QWindow* handle() const { return window->windowHandle(); }
-    QPoint inWindow(QWidget* widget, const QPoint& point) const { return window->mapFrom(widget, point); }
+    QPoint inWindow(QWidget* widget, const QPoint& point) const { return widget->mapTo(window.get(), point); }
     void press(QWidget* widget, const QPoint& point) const
     {
         QTest::mousePress(handle(), Qt::LeftButton, {}, inWindow(widget, point));
@@ -330,7 +330,8 @@ private slots:
         for (int i = 0; i < 40; ++i)
             many << QStringLiteral("%1.mp3").arg(QChar(u'a' + i % 6));
         rig.fillPlayList(many);
-        rig.playList().verticalScrollBar()->setValue(5);
+        QCoreApplication::processEvents(); // the list lays out its new rows
+        rig.playList().scrollTo(rig.list().index(5, 0), QAbstractItemView::PositionAtTop);
         QCOMPARE(rig.playList().rowAt(0), 5);
 
         rig.selectInLibrary({ "a.mp3" });
