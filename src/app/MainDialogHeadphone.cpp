@@ -17,10 +17,13 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // How long the name of a song loaded into the headphone player takes to fade in, in 10 ms.
 constexpr int kSongNameFade = 25;
+constexpr int kKeyStepMs = 1000;
 
 } // namespace
 
@@ -58,8 +61,12 @@ void MainWindowHeadphoneView::ShowStartTime(const transport::TimeParts& time)
 
 void MainWindowHeadphoneView::SetSliderRange(int maxMs)
 {
-    const QSignalBlocker quiet(m_controls.headphonePosition);
-    m_controls.headphonePosition->setRange(0, maxMs);
+    CPositionSlider* slider = m_controls.headphonePosition;
+    const QSignalBlocker quiet(slider);
+    slider->setRange(0, maxMs);
+    // The arrow keys step a second, Page Up and Page Down a tenth of the song.
+    slider->setSingleStep(kKeyStepMs);
+    slider->setPageStep(std::max(kKeyStepMs, maxMs / 10));
 }
 
 void MainWindowHeadphoneView::SetSliderPosition(int ms)

@@ -185,6 +185,21 @@ private slots:
         QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneReset), Qt::LeftButton);
         QCOMPARE(song->GetStartPosition(), 0);
         QCOMPARE(window.controls().startTime->Numbers(), (std::array<int, 3> { 0, 0, 0 }));
+
+        // The arrow keys seek the stopped song a second at a time; "Start" marks the place,
+        // and the mark is saved with the library.
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        QTest::keyClick(slider, Qt::Key_Right);
+        rig.clock.advance(60);
+        QCOMPARE(rig.headphone().Channel().Decoder()->BytesToMs(rig.headphone().Channel().Played()), 2000u);
+        QCOMPARE(slider->value(), 2000);
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneStart), Qt::LeftButton);
+        QCOMPARE(window.controls().startTime->Numbers(), (std::array<int, 3> { 0, 2, 0 }));
+        window.close();
+        rig.window.reset();
+        rig.start();
+        QCOMPARE(rig.window->library().m_arrSongs.FindByFileName("c.mp3")->GetStartPosition(), 2000);
     }
 
     void theBpmCounterPlaysTheHeadphoneSongWhileItIsOpen()
