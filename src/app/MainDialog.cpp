@@ -17,6 +17,7 @@
 #include "mixing/CrossfadeModel.h"
 #include "mixing/EffectPads.h"
 #include "mixing/HeadphonePlayer.h"
+#include "mixing/LoopControl.h"
 #include "platform/BackgroundFileWriter.h"
 #include "platform/Messages.h"
 #include "playlists/PlayListCommands.h"
@@ -100,6 +101,7 @@ void CMainDialog::buildShell()
     BindTagEditor();
     ConnectSetup();
     ConnectMixer();
+    ConnectLoops();
     InstallKeyboardHook();
 }
 
