@@ -188,6 +188,8 @@ private slots:
 
         // The arrow keys seek the stopped song a second at a time; "Start" marks the place,
         // and the mark is saved with the library.
+        rig.clock.advance(60);
+        QCOMPARE(slider->value(), 0); // rewound by HStop
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_Right);
         QTest::keyClick(slider, Qt::Key_Right);
