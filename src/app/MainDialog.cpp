@@ -4,6 +4,7 @@
 #include "app/BitmapStatics.h"
 #include "app/MainFaceplate.h"
 #include "app/MainLayout.h"
+#include "app/MainWindowHeadphoneView.h"
 #include "app/MainWindowPlayerView.h"
 #include "app/Mpris.h"
 #include "app/player/MainPlayer.h"
@@ -14,6 +15,8 @@
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "mixing/CrossfadeModel.h"
+#include "mixing/EffectPads.h"
+#include "mixing/HeadphonePlayer.h"
 #include "mixing/LoopControl.h"
 #include "platform/BackgroundFileWriter.h"
 #include "platform/Messages.h"
@@ -61,6 +64,8 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     resize(mainlayout::kDesignSize);
     CreatePlayedList();
     CreatePlayer();
+    CreateHeadphone();
+    CreateEffects();
     buildShell();
 }
 
@@ -86,6 +91,9 @@ void CMainDialog::buildShell()
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
     ConnectLists();
     ConnectTransport();
+    ConnectHeadphone();
+    ConnectEffects();
+    ConnectDragDrop();
     ConnectPlugins();
     ConnectPlayedList();
     ConnectFind();
@@ -196,6 +204,8 @@ void CMainDialog::DestroyWindow()
     // 7. buffers, decoders, scratch areas and devices per channel, 8. mixer, layout and
     // records.  Workers go first; no buffer outlives its device, no device its card.
     m_pMpris.reset();
+    m_pEffects.reset(); // before the player, whose deck it lowers
+    m_pHeadphone.reset();
     m_pPlayer.reset();
     m_deviceList->clear();
     m_pSoundOutput.reset();
@@ -259,6 +269,8 @@ void CMainDialog::mousePressEvent(QMouseEvent* event)
             OnTransportPress(bitmap);
             return;
         }
+        if (StartHeadphoneDrag(event->position().toPoint()))
+            return;
     }
     if (event->button() == Qt::LeftButton && event->position().y() < kDragStripHeight) {
         m_bDragging = true;
@@ -271,6 +283,8 @@ void CMainDialog::mousePressEvent(QMouseEvent* event)
 
 void CMainDialog::mouseMoveEvent(QMouseEvent* event)
 {
+    if (FollowSongDrag(event->position().toPoint()))
+        return;
     if (m_bDragging && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - m_dragOffset);
         return;
@@ -280,6 +294,8 @@ void CMainDialog::mouseMoveEvent(QMouseEvent* event)
 
 void CMainDialog::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && FinishSongDrag(event->position().toPoint()))
+        return;
     if (event->button() == Qt::LeftButton && !m_bDragging) {
         releaseMouse();
         OnTransportRelease(event->position().toPoint());

@@ -8,6 +8,7 @@
 
 #include "app/MainControls.h"
 #include "library/CTagEditor.h"
+#include "mixing/DragRules.h"
 #include "platform/Services.h"
 #include "settings/AppSettings.h"
 #include "settings/MixerBackend.h"
@@ -35,6 +36,9 @@ class MainWindowPlayerView;
 class MprisService;
 class PlayListQueue;
 class CResizeCtrl;
+class EffectPads;
+class HeadphonePlayer;
+class MainWindowHeadphoneView;
 class CSoundOutput;
 class CrossfadeModel;
 class PlayListCommands;
@@ -78,6 +82,8 @@ public:
     CTagEditor& tagEditor() { return m_tagEditor; }
     MainPlayer& player() const { return *m_pPlayer; }
     PlayedListModel& playedModel() const { return *m_pPlayedModel; }
+    HeadphonePlayer& headphone() const { return *m_pHeadphone; }
+    EffectPads& effects() const { return *m_pEffects; }
 
     // A song the main player started: the played list logs it (MainDialogPlayedList.cpp).
     void LogPlayed(const CSongRecord* song, const QString& path);
@@ -194,14 +200,33 @@ private:
     void FillDirectoryFilter();
     void ApplyDirectoryFilter();
 
-    // The main player's bitmaps and sliders, the BPM counter, the bus (MainDialogTransport.cpp).
+    // The main player's bitmaps and sliders, the bus (MainDialogTransport.cpp).
     void CreatePlayer();
     void ConnectTransport();
     void StartMediaKeys();
     void OnTransportPress(CTransportBitmap* bitmap);
     void OnTransportRelease(const QPoint& clientPos);
-    void OnBpmCounter();
     void StartFullScan();
+
+    // The headphone player and the BPM counter (MainDialogHeadphone.cpp).
+    void CreateHeadphone();
+    void ConnectHeadphone();
+    void OnBpmCounter();
+
+    // The sound-effect pads and the duck slider (MainDialogEffects.cpp).
+    void CreateEffects();
+    void ConnectEffects();
+    void AssignEffect(int slot, const QString& path);
+
+    // Songs dragged from the lists and the headphone display (MainDialogDragDrop.cpp).
+    // The window holds the mouse from a drag's start to the release that drops it.
+    void ConnectDragDrop();
+    void BeginSongDrag(drag::Kind kind, int sourceRow = -1);
+    bool StartHeadphoneDrag(const QPoint& clientPos);
+    bool FollowSongDrag(const QPoint& clientPos);
+    bool FinishSongDrag(const QPoint& clientPos);
+    drag::Target DragTargetAt(const QPoint& clientPos, QWidget** widget = nullptr) const;
+    int DropSongs(drag::Kind kind, int sourceRow, int insertAt);
 
     // The plug-in dialog's button, and what a crashing plug-in could lose saved first
     // (MainDialogPlugins.cpp).
@@ -252,6 +277,9 @@ private:
     std::unique_ptr<MainWindowPlayerView> m_pPlayerView;
     std::unique_ptr<LadspaHost> m_pPluginHost; // outlives the player, whose decks run its modules
     std::unique_ptr<MainPlayer> m_pPlayer;
+    std::unique_ptr<MainWindowHeadphoneView> m_pHeadphoneView;
+    std::unique_ptr<HeadphonePlayer> m_pHeadphone;
+    std::unique_ptr<EffectPads> m_pEffects; // lowers the player's current deck
     std::unique_ptr<LoopControl> m_pLoops; // after the player: its test runs on the deck timers
     std::unique_ptr<MprisService> m_pMpris;
     std::unique_ptr<BackgroundFileWriter> m_pFileWriter;
@@ -263,6 +291,17 @@ private:
     std::unique_ptr<MixerSystem> m_pMixerSystem;
     std::unique_ptr<HardwareMixer> m_pMixer;
     CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any
+
+    // The song drag under way, if any: its kind, the play list entry it moves, and the
+    // play list row it marks (-1 for none).
+    struct SongDrag {
+        bool active = false;
+        drag::Kind kind = drag::Kind::Library;
+        int sourceRow = -1;
+        int hoverRow = -1;
+        bool overTarget = false;
+    };
+    SongDrag m_drag;
 
     MainControls m_controls;
     QComboBox* m_deviceList = nullptr; // 1133, hidden: the output devices in enumeration order

@@ -1,5 +1,5 @@
-// The main player in the window: its bitmaps, sliders and displays, the BPM counter, the
-// refresh bitmap and the session bus.  The transport's logic is MainPlayer's.
+// The main player in the window: its bitmaps, sliders and displays, the refresh bitmap
+// and the session bus.  The transport's logic is MainPlayer's.
 
 #include "app/MainDialog.h"
 
@@ -18,7 +18,6 @@
 #include "library/SongListModel.h"
 #include "library/ui/CSongListCtrl.h"
 #include "library/ui/RunDriveScan.h"
-#include "mixing/ui/CBpmDialog.h"
 #include "playlists/PlayListModel.h"
 #include "playlists/RandomFill.h"
 
@@ -139,8 +138,6 @@ void CMainDialog::ConnectTransport()
         m_controls.mixLengthDisplay->SetValue(position);
         m_pPlayer->OnMixLengthSlider(position);
     });
-    connect(m_controls.duck, &QSlider::valueChanged, this, [this](int position) { m_settings.Att = std::uint32_t(position); });
-    connect(m_controls.bpmCounter, &QAbstractButton::clicked, this, &CMainDialog::OnBpmCounter);
 }
 
 void CMainDialog::StartMediaKeys()
@@ -215,18 +212,4 @@ void CMainDialog::StartFullScan()
                      window->ApplyDirectoryFilter();
                  });
     m_bHiddenForScan = false;
-}
-
-void CMainDialog::OnBpmCounter()
-{
-    // Until the headphone player exists, the counter plays nothing; it needs a selected
-    // song to hand its count to.
-    const bool noSong = m_controls.libraryList->FirstSelectedRow() < 0;
-    BpmCounterHooks hooks;
-    hooks.setEditorBpm = [this](int bpm) {
-        m_tagEditor.m_strBpm = QString::number(bpm);
-        m_tagEditor.m_bEditChanged = true;
-        ShowTagEditorFields();
-    };
-    OpenBpmCounter(m_services.clock, m_services.messages, m_settings, noSong, hooks, this);
 }

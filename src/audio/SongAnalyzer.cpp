@@ -240,6 +240,24 @@ SongFileFault songFileFault(const QString& path)
     return openSong(regular, file) && analyzeSong(file) ? SongFileFault::None : SongFileFault::NotMp3;
 }
 
+QString unplayableSongMessage(const QString& path)
+{
+    switch (songFileFault(path)) {
+    case SongFileFault::Missing:
+        return path
+            + QStringLiteral(" could not be found.This is probably\nthe result of mp3's being renamed, moved, or "
+                             "removed. Please click\n the refresh button to make sure your mp3 database is up to date.");
+    case SongFileFault::Empty:
+        return path + QStringLiteral(" is empty.");
+    case SongFileFault::NoAccess:
+        return path + QStringLiteral(" could not be read: you have no permission to read it.");
+    case SongFileFault::NotMp3:
+    case SongFileFault::None:
+        break;
+    }
+    return path + QStringLiteral(" is not an MP3 file.");
+}
+
 std::optional<std::uint32_t> analyzeSongLength(const QString& path)
 {
     const auto analysis = analyzeSong(path);

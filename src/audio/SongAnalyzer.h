@@ -46,6 +46,9 @@ enum class SongFileFault {
     NotMp3,   // no run of MPEG audio frames, or not a regular file (a folder, a FIFO)
 };
 SongFileFault songFileFault(const QString& path);
+// What a player tells the DJ about a song file it could not open: a missing file gets
+// the message that asks for a refresh of the library, the other faults say what is wrong.
+QString unplayableSongMessage(const QString& path);
 
 // The length column's text: whole minutes and the seconds left, "%02d:%02d" (83456 ms
 // gives "01:23"; minutes above 99 get more digits).

@@ -81,6 +81,8 @@ public:
     explicit CTimeDisplay(QWidget* parent = nullptr);
     // Three numbers 0..99: the players show minutes, seconds and hundredths.
     void ShowTime(int first, int second, int third);
+    // The three numbers shown.
+    const std::array<int, 3>& Numbers() const { return m_numbers; }
 
 protected:
     std::vector<int> Cells() const override;

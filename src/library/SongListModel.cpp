@@ -56,6 +56,11 @@ QVariant SongListModel::headerData(int section, Qt::Orientation orientation, int
     return ColumnHeader(section);
 }
 
+Qt::ItemFlags SongListModel::flags(const QModelIndex& index) const
+{
+    return QAbstractTableModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
+}
+
 QString SongListModel::ColumnHeader(int column)
 {
     static const std::array<QString, kSongListColumnCount> headers {

@@ -60,6 +60,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Rows can be dragged; the main window runs the drag once the view reports its start.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The header texts "Song", "Album", "Genre", "Artist", "BPM" and their widths in pixels.
     static QString ColumnHeader(int column);

@@ -70,6 +70,11 @@ QVariant PlayListModel::headerData(int section, Qt::Orientation orientation, int
     return ColumnHeader(section);
 }
 
+Qt::ItemFlags PlayListModel::flags(const QModelIndex& index) const
+{
+    return QAbstractTableModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
+}
+
 QString PlayListModel::ColumnHeader(int column)
 {
     static const std::array<QString, kColumnCount> headers {

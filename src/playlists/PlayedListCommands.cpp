@@ -112,37 +112,46 @@ void PlayedListCommands::Clear()
     m_played.RemoveAll();
 }
 
+QString notQueuedMessage(const QStringList& names)
+{
+    constexpr qsizetype kNamesShown = 10;
+    QString shown = QStringList(names.mid(0, kNamesShown)).join(QLatin1Char('\n'));
+    if (names.size() > kNamesShown)
+        shown += QStringLiteral("\n(and %1 more)").arg(names.size() - kNamesShown);
+    return QStringLiteral("These songs are no longer in the song library and were not queued:\n%1").arg(shown);
+}
+
 int PlayedListCommands::QueueAgain(QList<int> rows)
 {
+    const int before = m_playList.GetCount();
+    InsertAgain(std::move(rows), before);
+    return m_playList.GetCount() - before;
+}
+
+int PlayedListCommands::InsertAgain(QList<int> rows, int at)
+{
     std::sort(rows.begin(), rows.end());
-    int queued = 0;
+    int row = std::clamp(at, 0, m_playList.GetCount());
+    int last = -1;
     QStringList missing;
-    for (int row : rows) {
-        if (row < 0 || row >= m_played.GetCount())
+    for (int playedRow : rows) {
+        if (playedRow < 0 || playedRow >= m_played.GetCount())
             continue;
-        const CPlayedRecord& record = m_played.GetAt(row);
+        const CPlayedRecord& record = m_played.GetAt(playedRow);
         if (const CSongRecord* song = m_songs.FindByFileName(record.name)) {
-            m_playList.InsertSong(m_playList.GetCount(), *song, record.name);
-            ++queued;
+            m_playList.InsertSong(row, *song, record.name);
         } else if (isFullPathText(record.name)) {
             if (const CSongRecord* byPath = m_songs.FindByPath(record.name))
-                m_playList.InsertSong(m_playList.GetCount(), *byPath);
+                m_playList.InsertSong(row, *byPath);
             else
-                m_playList.InsertEntry(m_playList.GetCount(),
-                                       PlayListEntry { record.name, kTagLoadedPath, lengthTextOf(record.name), {}, {} });
-            ++queued;
+                m_playList.InsertEntry(row, PlayListEntry { record.name, kTagLoadedPath, lengthTextOf(record.name), {}, {} });
         } else {
             missing.append(record.name);
+            continue;
         }
+        last = row++;
     }
-    if (!missing.isEmpty()) {
-        constexpr qsizetype kNamesShown = 10;
-        QString names = QStringList(missing.mid(0, kNamesShown)).join(QLatin1Char('\n'));
-        if (missing.size() > kNamesShown)
-            names += QStringLiteral("\n(and %1 more)").arg(missing.size() - kNamesShown);
-        m_messages.show({ QStringLiteral("These songs are no longer in the song library and were not queued:\n%1")
-                              .arg(names),
-                          appTitle(), MsgIcon::Information });
-    }
-    return queued;
+    if (!missing.isEmpty())
+        m_messages.show({ notQueuedMessage(missing), appTitle(), MsgIcon::Information });
+    return last;
 }

@@ -44,6 +44,10 @@ public:
     // not in the library is queued as that file.  File names the library no longer holds
     // are named in one message.  Returns the number queued.
     int QueueAgain(QList<int> rows);
+    // The same from play list row at on (a drop of played songs on the play list): the
+    // first song goes to at, each further one right after the one before.  Returns the
+    // play list row of the last song inserted, or -1 when none was.
+    int InsertAgain(QList<int> rows, int at);
 
     // The file a record names: its full path, or the library song's path.
     QString RecordPath(const CPlayedRecord& record) const;
@@ -55,6 +59,10 @@ private:
     MessageService& m_messages;
     FileDialogs& m_dialogs;
 };
+
+// The message naming songs that could not be queued again because the library no longer
+// holds a song of their file names (the first ten, then how many more).
+QString notQueuedMessage(const QStringList& names);
 
 // The saved played list: "Spinhall Playlist", then per record the path, "   |   ", the
 // date, "   |  ", the time, "  |  ", the length, "  |  ", the BPM, each line ended by a

@@ -51,6 +51,11 @@ QVariant PlayedListModel::headerData(int section, Qt::Orientation orientation, i
     return ColumnHeader(section);
 }
 
+Qt::ItemFlags PlayedListModel::flags(const QModelIndex& index) const
+{
+    return QAbstractTableModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
+}
+
 QString PlayedListModel::ColumnHeader(int column)
 {
     static const std::array<QString, kColumnCount> headers {

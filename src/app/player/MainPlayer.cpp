@@ -27,25 +27,6 @@ const QString kCardLostMessage = QStringLiteral(
     "The main sound card stopped playing. It may have been unplugged, or another program may have taken it. "
     "The main player has stopped.");
 
-// What Play tells the DJ about a song it cannot play.
-QString unplayableSongMessage(const QString& path)
-{
-    switch (songFileFault(path)) {
-    case SongFileFault::Missing:
-        return path
-            + QStringLiteral(" could not be found.This is probably\nthe result of mp3's being renamed, moved, or "
-                             "removed. Please click\n the refresh button to make sure your mp3 database is up to date.");
-    case SongFileFault::Empty:
-        return path + QStringLiteral(" is empty.");
-    case SongFileFault::NoAccess:
-        return path + QStringLiteral(" could not be read: you have no permission to read it.");
-    case SongFileFault::NotMp3:
-    case SongFileFault::None:
-        break;
-    }
-    return path + QStringLiteral(" is not an MP3 file.");
-}
-
 } // namespace
 
 MainPlayer::MainPlayer(const Deps& d)

@@ -12,6 +12,7 @@
 #include "app/player/PlayQueue.h"
 #include "audio/EqualizerRecord.h"
 #include "audio/PlayerChannel.h"
+#include "mixing/DuckTarget.h"
 #include "mixing/MixController.h"
 #include "mixing/MixHost.h"
 #include "platform/Clock.h"
@@ -30,7 +31,7 @@ class CrossfadeModel;
 class DspFilter;
 class MessageService;
 
-class MainPlayer final : public MixHost {
+class MainPlayer final : public MixHost, public DuckTarget {
 public:
     struct Deps {
         Clock& clock;
@@ -116,6 +117,10 @@ public:
     void StopDeckTimer(Deck deck) override;
     void SetPauseLit(bool lit) override { m_bPauseLit = lit; }
     void ShowStatus(const QString& text, const FaderColors& colors) override { m_view.ShowStatus(text, colors); }
+
+    // DuckTarget: what a sound effect lowers while it sounds.
+    bool IsPlayerOn() const override { return m_bPlayerOn; }
+    void SetCurrentDeckVolume(int volume) override { SetDeckVolume(CurrentDeck(), volume); }
 
 private:
     struct TakenSong {

@@ -20,6 +20,8 @@ CPlayedListCtrl::CPlayedListCtrl(PlayedListModel& model, PlayedListCommands& com
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
 }
 
 QList<int> CPlayedListCtrl::SelectedRows() const
@@ -64,4 +66,9 @@ void CPlayedListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
     if (indexAt(event->position().toPoint()).isValid())
         m_commands.QueueAgain(SelectedRows());
+}
+
+void CPlayedListCtrl::startDrag(Qt::DropActions)
+{
+    emit beginDrag();
 }

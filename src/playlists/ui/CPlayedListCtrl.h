@@ -4,6 +4,7 @@
 //   right click          -> menu 308: "List" > "Save...", "Clear" (greyed while no row is
 //                           selected; both act on the whole list), then "&Print"
 //   Enter, double click  -> the selected rows go back to the end of the play list
+//   dragging a selection -> beginDrag (the main window runs the drag itself)
 // Printing belongs to the main window: the view reports printRequested.
 
 #include <QList>
@@ -23,11 +24,14 @@ public:
 
 signals:
     void printRequested();
+    // The user started dragging the selected songs.
+    void beginDrag();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     PlayedListModel& m_model;
