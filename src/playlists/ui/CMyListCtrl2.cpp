@@ -82,7 +82,7 @@ void CMyListCtrl2::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    m_model.AppendDroppedFiles(localFilesFromUrls(event->mimeData()->urls()));
+    m_commands.AppendDroppedFiles(localFilesFromUrls(event->mimeData()->urls()));
     event->acceptProposedAction();
 }
 
