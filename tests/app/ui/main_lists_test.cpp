@@ -220,6 +220,39 @@ private slots:
         QCOMPARE(rig.window->libraryModel().FindColumn(), int(kArtistColumn));
     }
 
+    void filesToOpenWaitForTheFirstScanThenQueue()
+    {
+        MainWindowRig rig;
+        const QString groove = rig.addSong(QStringLiteral("groove.mp3"),
+                                           { QStringLiteral("Deep Groove"), QStringLiteral("Marla Voss"), {}, 124, -1 });
+        const QString outside = rig.home.file(QStringLiteral("outside.mp3"));
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("tone1k_mono_44k")), outside));
+        const QString m3u = rig.home.file(QStringLiteral("set.m3u"));
+        QFile list(m3u);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("#EXTM3U\noutside.mp3\n" + groove.toUtf8() + "\n");
+        list.close();
+
+        // As the command line does: the files come before the first scan has found the songs.
+        rig.window = std::make_unique<CMainDialog>(rig.services, rig.store);
+        rig.window->OnInitDialog();
+        rig.window->OpenFiles({ groove, m3u });
+        QCOMPARE(rig.window->playListModel().GetCount(), 0);
+        rig.clock.advance(0);
+        QVERIFY(rig.clock.advanceUntil([&] { return !rig.window->library().IsScanning() && rig.window->isVisible(); },
+                                       10000, 10));
+        const PlayListModel& queue = rig.window->playListModel();
+        QCOMPARE(queue.GetCount(), 3);
+        QCOMPARE(queue.GetAt(0).text, QStringLiteral("groove.mp3")); // the library song, with its details
+        QCOMPARE(queue.GetAt(0).artist, QStringLiteral("Marla Voss"));
+        QCOMPARE(queue.GetAt(1).text, outside);
+        QCOMPARE(queue.GetAt(2).text, QStringLiteral("groove.mp3"));
+
+        // Once the library is in, files are queued at once.
+        rig.window->OpenFiles({ outside });
+        QCOMPARE(queue.GetCount(), 4);
+    }
+
     void doubleClickQueuesTheSong()
     {
         TaggedRig rig;
