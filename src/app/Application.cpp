@@ -13,6 +13,7 @@
 #include "settings/RegistrySettings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -54,7 +55,7 @@ QString fileArgument(const char* arg)
             std::free(cwd);
         }
     }
-    return decodeFileName(path);
+    return QDir::cleanPath(decodeFileName(path));
 }
 
 int usageError(const char* text)
@@ -127,8 +128,16 @@ int runSpinhall(int argc, char** argv)
     QGuiApplication::setDesktopFileName(desktopFileId());
 
     // Opened from a file manager while Spinhall runs: the running one queues the files.
-    if (!files.isEmpty() && openInRunningInstance(files))
+    // A second program on the same cards and files is never started for them.
+    switch (files.isEmpty() ? Handover::NoneRunning : openInRunningInstance(files)) {
+    case Handover::Taken:
         return 0;
+    case Handover::NoAnswer:
+        std::fputs("spinhall: the Spinhall already running did not take the files\n", stderr);
+        return 1;
+    case Handover::NoneRunning:
+        break;
+    }
 
     applySpinhallStyle(app);
 

@@ -16,7 +16,8 @@ void CMainDialog::StartMediaKeys()
         activateWindow();
     });
     connect(m_pMpris.get(), &MprisService::quitRequested, this, &QWidget::close);
-    connect(m_pMpris.get(), &MprisService::openRequested, this, &CMainDialog::OpenFiles);
+    // Queued: the bus call is answered at once, before a play list may ask something.
+    connect(m_pMpris.get(), &MprisService::openRequested, this, &CMainDialog::OpenFiles, Qt::QueuedConnection);
     m_pMpris->start();
 }
 

@@ -219,11 +219,11 @@ QStringList openedMimeTypes()
              QStringLiteral("application/vnd.apple.mpegurl"), QStringLiteral("audio/x-scpls") };
 }
 
-bool openInRunningInstance(const QStringList& paths, const QString& connectionName)
+Handover openInRunningInstance(const QStringList& paths, const QString& connectionName)
 {
     QDBusConnection bus = busFor(connectionName);
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kServiceName).value())
-        return false;
+        return Handover::NoneRunning;
     // The calls are answered while this waits, so it works even when the service lives
     // in this very process.
     QList<QDBusPendingCall> calls;
@@ -250,7 +250,7 @@ bool openInRunningInstance(const QStringList& paths, const QString& connectionNa
         }
         ok = ok && watcher.isFinished() && !watcher.isError();
     }
-    return ok;
+    return ok ? Handover::Taken : Handover::NoAnswer;
 }
 
 MprisSnapshot MprisService::snapshot() const

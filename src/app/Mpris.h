@@ -38,8 +38,9 @@ QString desktopFileId();
 QStringList openedMimeTypes();
 
 // Hands the files to a Spinhall already running in this session (through OpenUri, then
-// Raise) and waits for its answers.  False when none runs or it did not take them.
-bool openInRunningInstance(const QStringList& paths, const QString& connectionName = QString());
+// Raise) and waits up to five seconds for its answers.
+enum class Handover { NoneRunning, Taken, NoAnswer };
+Handover openInRunningInstance(const QStringList& paths, const QString& connectionName = QString());
 // The MPRIS Metadata map of a snapshot.
 QVariantMap mprisMetadata(const MprisSnapshot& s);
 

@@ -33,6 +33,19 @@ void quietTagLib()
     (void)installed;
 }
 
+// Bytes in memory as a TagLib file, for reading a tag from them without the searches
+// for other tags that a whole MPEG file makes.
+class TagBytes final : public TagLib::File {
+public:
+    explicit TagBytes(TagLib::IOStream* stream)
+        : TagLib::File(stream)
+    {
+    }
+    TagLib::Tag* tag() const override { return nullptr; }
+    TagLib::AudioProperties* audioProperties() const override { return nullptr; }
+    bool save() override { return false; }
+};
+
 TagLib::ByteVector byteVector(QByteArrayView bytes)
 {
     return TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size()));
@@ -124,10 +137,9 @@ Id3v2Fields parseId3v2(QByteArrayView bytes)
         return out;
     quietTagLib();
     TagLib::ByteVectorStream stream(byteVector(bytes));
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    const TagLib::ID3v2::Tag* tag = file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
-    if (!tag)
-        return out;
+    TagBytes file(&stream);
+    const TagLib::ID3v2::Tag parsed(&file, 0);
+    const TagLib::ID3v2::Tag* tag = &parsed;
     out.present = true;
     out.title = joinedText(frameValues(*tag, "TIT2"));
     out.artist = joinedText(frameValues(*tag, "TPE1"));

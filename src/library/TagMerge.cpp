@@ -4,8 +4,6 @@
 #include "library/Genres.h"
 #include "library/SongText.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -14,6 +12,15 @@ namespace {
 QString id3v1FormOf(const QString& text)
 {
     return tagFieldText(latin1Form(text).left(TagOffset::TextWidth));
+}
+
+bool isDecimal(QStringView text)
+{
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return !text.isEmpty();
 }
 
 // A genre number as the table names it; empty for none.
@@ -56,27 +63,26 @@ void applyTags(CSongRecord& song, const Id3v1Tag& v1, const Id3v2Fields& v2)
 
 QString genreFromId3v2(const QStringList& values)
 {
-    static const QRegularExpression bracketed(QStringLiteral("^\\((\\d+|RX|CR)\\)(.*)$"));
     for (const QString& value : values) {
         QString text = value.trimmed();
-        if (const QRegularExpressionMatch m = bracketed.match(text); m.hasMatch()) {
-            const QString rest = m.captured(2).trimmed();
-            const QString code = m.captured(1);
-            if (!rest.isEmpty())
-                text = rest; // "(13)Pop": the name says it
-            else if (code == QLatin1String("RX"))
-                return QStringLiteral("Remix");
-            else if (code == QLatin1String("CR"))
-                return QStringLiteral("Cover");
-            else
-                text = code;
+        // "(13)", "(RX)", "(13)Pop": a code in brackets, perhaps a name after it.
+        if (const qsizetype close = text.indexOf(QLatin1Char(')')); text.startsWith(QLatin1Char('(')) && close > 1) {
+            const QString code = text.mid(1, close - 1);
+            const QString rest = text.mid(close + 1).trimmed();
+            if (isDecimal(code) || code == QLatin1String("RX") || code == QLatin1String("CR")) {
+                if (!rest.isEmpty())
+                    text = rest; // the name says it
+                else if (code == QLatin1String("RX"))
+                    return QStringLiteral("Remix");
+                else if (code == QLatin1String("CR"))
+                    return QStringLiteral("Cover");
+                else
+                    text = code;
+            }
         }
         if (text.isEmpty())
             continue;
-        bool number = true;
-        for (QChar c : text)
-            number = number && c.isDigit() && c.unicode() < 0x80;
-        if (number) {
+        if (isDecimal(text)) {
             if (const QString name = genreOfNumber(text); !name.isEmpty())
                 return name;
             continue;

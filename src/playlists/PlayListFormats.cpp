@@ -4,6 +4,7 @@
 #include "playlists/PlayListFile.h"
 #include "playlists/ShellDrop.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <cctype>
@@ -79,7 +80,9 @@ void addEntry(QByteArrayView entry, const QString& listFolder, ListedPaths& out)
     // A relative path written on Windows ("Music\a.mp3"), as on a stick made there.
     if (!path.startsWith('/') && path.contains('\\') && !path.contains('/'))
         path.replace('\\', '/');
-    out.paths.append(listedPathToFullPath(pathFromBytes(path), listFolder));
+    // "../music/a.mp3" from a list in "/home/dj/lists" is "/home/dj/music/a.mp3", which is
+    // how the library knows it.
+    out.paths.append(QDir::cleanPath(listedPathToFullPath(pathFromBytes(path), listFolder)));
 }
 
 ListedPaths readM3u(QByteArrayView bytes, const QString& listFolder)

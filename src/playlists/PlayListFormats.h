@@ -11,8 +11,9 @@
 // order of N and ignore NumberOfEntries, which other programs often get wrong.
 //
 // Paths are the file system's bytes, UTF-8 in practice (a ".m3u8" list may begin with a
-// byte-order mark, which is skipped).  A relative path belongs to the list's folder; a
-// "file://" address is its local file.  An entry written on Windows ("C:\..." or
+// byte-order mark, which is skipped).  A relative path belongs to the list's folder, and
+// "." and ".." are resolved by the names ("../music/a.mp3"); a "file://" address is its
+// local file.  An entry written on Windows ("C:\..." or
 // "\\server\...") or a web address names no file here: it is left out and reported.
 
 #include <QByteArray>

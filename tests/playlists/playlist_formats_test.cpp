@@ -43,8 +43,9 @@ TEST(PlayListFormats, ReadingWhatOtherPlayersWrite)
     const Case cases[] = {
         { "M3U: absolute, relative, #EXTINF titles and comments", PlayListFormat::M3u,
           "#EXTM3U\n#EXTINF:190,Marla Voss - Deep Groove\n/music/a.mp3\n#EXTINF:-1,Relative\nsub/b.mp3\n\n"
-          "# a comment\n  c.mp3  \r\n",
-          true, strings({ "/music/a.mp3", "/home/dj/lists/sub/b.mp3", "/home/dj/lists/c.mp3" }), {} },
+          "# a comment\n  c.mp3  \r\n../music/./d.mp3\n",
+          true, strings({ "/music/a.mp3", "/home/dj/lists/sub/b.mp3", "/home/dj/lists/c.mp3", "/home/dj/music/d.mp3" }),
+          {} },
         { "M3U: Windows paths and web addresses are left out", PlayListFormat::M3u,
           "C:\\Music\\a.mp3\nd:/x.mp3\n\\\\server\\share\\b.mp3\nhttp://radio.example/stream\n/music/kept.mp3\n",
           true, strings({ "/music/kept.mp3" }),

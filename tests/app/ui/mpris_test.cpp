@@ -76,7 +76,7 @@ private slots:
     void filesToOpenAreHandedToTheRunningPlayer()
     {
         PlayerRig rig;
-        QVERIFY(!openInRunningInstance({ QStringLiteral("/music/a.mp3") }, QStringLiteral("desktop")));
+        QCOMPARE(openInRunningInstance({ QStringLiteral("/music/a.mp3") }, QStringLiteral("desktop")), Handover::NoneRunning);
         MprisService service(*rig.player, rig.songs, rig.clock);
         QVERIFY(service.start(QStringLiteral("player")));
         QSignalSpy opened(&service, &MprisService::openRequested);
@@ -84,7 +84,8 @@ private slots:
 
         // A second start with files; a name that is not UTF-8 arrives as the same bytes.
         const QString odd = decodeFileName("/music/\xff set.m3u");
-        QVERIFY(openInRunningInstance({ QStringLiteral("/music/two words.mp3"), odd }, QStringLiteral("desktop")));
+        QCOMPARE(openInRunningInstance({ QStringLiteral("/music/two words.mp3"), odd }, QStringLiteral("desktop")),
+                 Handover::Taken);
         QCOMPARE(opened.size(), 2);
         QCOMPARE(opened[0][0].toStringList(), QStringList { QStringLiteral("/music/two words.mp3") });
         QCOMPARE(encodeFileName(opened[1][0].toStringList().value(0)), QByteArray("/music/\xff set.m3u"));

@@ -81,6 +81,8 @@ private slots:
         QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(rig.view.viewport(), &drop);
         QVERIFY(drop.isAccepted());
+        QCOMPARE(rig.list.GetCount(), 1); // taken once the drop is over
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(rig.list.GetCount(), 2);
         QCOMPARE(rig.list.GetAt(1).text, QStringLiteral("/home/dj/Song.MP3"));
         QCOMPARE(rig.list.GetAt(1).tag, kTagDroppedFile);
@@ -101,6 +103,7 @@ private slots:
         QDropEvent listDrop(QPointF(at), Qt::CopyAction, &lists, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(rig.view.viewport(), &listDrop);
         QVERIFY(listDrop.isAccepted());
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(rig.list.GetCount(), 6);
         QCOMPARE(rig.list.GetAt(2).text, QStringLiteral("/home/dj/before.mp3"));
         QCOMPARE(rig.list.GetAt(3).text, QStringLiteral("/home/dj/one.mp3"));
