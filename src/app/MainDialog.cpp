@@ -10,6 +10,7 @@
 #include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
 #include "audio/SoundDevice.h"
+#include "effects/LadspaHost.h"
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "mixing/CrossfadeModel.h"
@@ -75,6 +76,7 @@ void CMainDialog::buildShell()
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
     ConnectLists();
     ConnectTransport();
+    ConnectPlugins();
     BindTagEditor();
 }
 
