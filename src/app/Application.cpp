@@ -38,6 +38,8 @@ const char* const kUsage =
     "                   write the main output to OUT.wav (44.1 kHz, 16-bit stereo);\n"
     "                   uses the stored settings and song database and changes neither\n"
     "  --seconds N      with --render-mix: stop after N seconds of audio\n"
+    "  --cue FILE       with --render-mix: also write the track list as a CUE sheet\n"
+    "                   (each song's title, artist and start in OUT.wav)\n"
     "  -h, --help       show this help and exit\n"
     "  -v, --version    show the version and exit\n"
     "\n"
@@ -71,6 +73,7 @@ int runSpinhall(int argc, char** argv)
     std::optional<RenderOptions> render;
     std::optional<int> seconds;
     QStringList files;
+    QString cueSheet;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "-h" || arg == "--help") {
@@ -86,6 +89,12 @@ int runSpinhall(int argc, char** argv)
                 return usageError("--render-mix needs a play list and an output file");
             render = RenderOptions { QFile::decodeName(argv[i + 1]), QFile::decodeName(argv[i + 2]), {}, false };
             i += 2;
+            continue;
+        }
+        if (arg == "--cue") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return usageError("--cue needs a file name");
+            cueSheet = QFile::decodeName(argv[++i]);
             continue;
         }
         if (arg == "--seconds") {
@@ -112,10 +121,13 @@ int runSpinhall(int argc, char** argv)
         return usageError("--render-mix takes no other files");
     if (seconds && !render)
         return usageError("--seconds goes with --render-mix");
+    if (!cueSheet.isEmpty() && !render)
+        return usageError("--cue goes with --render-mix");
 
     if (render) {
         QCoreApplication app(argc, argv);
         render->seconds = seconds;
+        render->cueSheet = cueSheet;
         render->progress = ::isatty(STDERR_FILENO) == 1;
         return renderMix(*render, AppPaths::fromEnvironment(), stderr);
     }

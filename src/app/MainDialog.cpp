@@ -14,11 +14,16 @@
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "mixing/CrossfadeModel.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/Messages.h"
 #include "playlists/PlayListCommands.h"
 #include "playlists/PlayListModel.h"
+#include "playlists/PlayedHistory.h"
+#include "playlists/PlayedListCommands.h"
+#include "playlists/PlayedListModel.h"
 #include "playlists/RandomFill.h"
 #include "playlists/ui/CMyListCtrl2.h"
+#include "settings/HardwareMixer.h"
 #include "settings/RegistrySettings.h"
 
 #include <QCloseEvent>
@@ -47,10 +52,13 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     , m_pPlayListCommands(std::make_unique<PlayListCommands>(*m_pPlayListModel, m_pLibrary->m_arrSongs,
                                                              services.messages, services.fileDialogs))
     , m_pCrossfade(std::make_unique<CrossfadeModel>(settingsStore))
+    , m_pMixerSystem(makeAlsaMixerSystem())
+    , m_pMixer(std::make_unique<HardwareMixer>(*m_pMixerSystem, services.messages))
 {
     setObjectName(QStringLiteral("102"));
     // The design size: the resizable layout measures every change from it.
     resize(mainlayout::kDesignSize);
+    CreatePlayedList();
     CreatePlayer();
     buildShell();
 }
@@ -65,7 +73,8 @@ CMainDialog::~CMainDialog()
 void CMainDialog::buildShell()
 {
     createMainControls(m_controls, *this,
-                       { m_services.clock, *m_pCrossfade, *m_pLibraryModel, *m_pPlayListModel, *m_pPlayListCommands });
+                       { m_services.clock, *m_pCrossfade, *m_pLibraryModel, *m_pPlayListModel, *m_pPlayListCommands,
+                         *m_pPlayedModel, *m_pPlayedCommands });
 
     m_deviceList = new QComboBox(this);
     m_deviceList->setObjectName(QStringLiteral("1133"));
@@ -77,7 +86,13 @@ void CMainDialog::buildShell()
     ConnectLists();
     ConnectTransport();
     ConnectPlugins();
+    ConnectPlayedList();
+    ConnectFind();
+    ConnectSessionKeeping();
     BindTagEditor();
+    ConnectSetup();
+    ConnectMixer();
+    InstallKeyboardHook();
 }
 
 bool CMainDialog::OnInitDialog()
@@ -91,12 +106,14 @@ bool CMainDialog::OnInitDialog()
     // 7. The drag cursors 274 and 106 come with dragging songs between the lists.
     setWindowTitle(kCaption);    // 8.
     SetUpSplitBars();            // 9.
+    RestoreWindowPlacement();    // as the last run left it
 
     // 10. Pictures, icons, settings, mixer, displays, genres.
     LoadControlPictures();
+    FillMixerList();
     fillDeviceList();
     LoadSettings(m_settingsStore, deviceDescriptions(), m_services.messages, m_settings);
-    // The mixer of the selected card sets up the master and wave sliders here.
+    SetUpVolumes();
     ShowStartupTexts();
     FillGenreList();
 
@@ -108,7 +125,8 @@ bool CMainDialog::OnInitDialog()
     FillDirectoryFilter();       // 16.
     ApplyDirectoryFilter();
     m_controls.playList->viewport()->update();
-    // 17. The played list is read from its history file here.
+    m_pPlayedHistory->LoadPlayedList(); // 17.
+    RestorePlayList();
     SetUpDuckSlider();           // 18.
     SetToolTips();               // 19.
     SetUpMixLengthSlider();      // 20.
@@ -131,22 +149,6 @@ QStringList CMainDialog::deviceDescriptions() const
     for (int i = 0; i < m_deviceList->count(); ++i)
         descriptions << m_deviceList->itemText(i);
     return descriptions;
-}
-
-void CMainDialog::createOutputDevices()
-{
-    // The stored indexes choose the cards when both are set, otherwise the defaults.
-    const DefaultDevices def = defaultDevices(deviceDescriptions());
-    std::uint32_t mainIndex = def.mainIndex;
-    std::uint32_t headphoneIndex = def.headphoneIndex;
-    if (m_settings.mainSoundCardPort != 0 && m_settings.headphoneSoundCardPort != 0) {
-        mainIndex = m_settings.mainSoundCardPort;
-        headphoneIndex = m_settings.headphoneSoundCardPort;
-    }
-    const auto idAt = [this](std::uint32_t i) {
-        return static_cast<int>(i) < m_deviceList->count() ? m_deviceList->itemData(static_cast<int>(i)).toString() : QString();
-    };
-    m_pSoundOutput->CreateAll(idAt(mainIndex), idAt(headphoneIndex));
 }
 
 CTransportBitmap* CMainDialog::transportBitmapAt(const QPoint& clientPos) const
@@ -174,10 +176,12 @@ void CMainDialog::OnClose()
     if (m_bStateSaved)
         return;
     m_bStateSaved = true;
-    // 1. The played list is written to its history file here.
+    m_pPlayedHistory->SavePlayedList(); // 1.
+    SavePlayListNow();
     // 2. The song database; 3. the close-time settings.
     m_pLibrary->SaveDatabase();
     SaveSettingsAtClose(m_settingsStore, m_settings);
+    SaveWindowPlacement();
     m_settingsStore.sync();
 }
 
@@ -193,6 +197,7 @@ void CMainDialog::DestroyWindow()
     m_pPlayer.reset();
     m_deviceList->clear();
     m_pSoundOutput.reset();
+    m_pMixer->CloseMixer();
 }
 
 void CMainDialog::closeEvent(QCloseEvent* event)
@@ -234,6 +239,8 @@ void CMainDialog::resizeEvent(QResizeEvent* event)
 
 bool CMainDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (PreTranslateMessage(watched, event))
+        return true;
     if (watched == m_controls.logo && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         emit aboutRequested();

@@ -10,16 +10,25 @@
 #include "library/CTagEditor.h"
 #include "platform/Services.h"
 #include "settings/AppSettings.h"
+#include "settings/MixerBackend.h"
 
 #include <QDialog>
 #include <QPoint>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class AudioSystem;
+class BackgroundFileWriter;
+class CSongRecord;
+class PlayedHistory;
+class PlayedListCommands;
+class PlayedListModel;
+class QPrinter;
 class CRuntimeRandom;
 class LadspaHost;
+class HardwareMixer;
 class MainPlayer;
 class MainWindowPlayerView;
 class MprisService;
@@ -30,6 +39,7 @@ class CrossfadeModel;
 class PlayListCommands;
 class PlayListModel;
 class QComboBox;
+class QKeyEvent;
 class SettingsStore;
 class SongLibrary;
 class SongListModel;
@@ -68,6 +78,13 @@ public:
     CrossfadeModel& crossfadeModel() const { return *m_pCrossfade; }
     CTagEditor& tagEditor() { return m_tagEditor; }
     MainPlayer& player() const { return *m_pPlayer; }
+    PlayedListModel& playedModel() const { return *m_pPlayedModel; }
+
+    // A song the main player started: the played list logs it (MainDialogPlayedList.cpp).
+    void LogPlayed(const CSongRecord* song, const QString& path);
+    // How "&Print" sets up its printer: the print dialog unless replaced.  False: cancelled.
+    using PrinterChooser = std::function<bool(QPrinter& printer)>;
+    void SetPrinterChooser(PrinterChooser chooser) { m_printerChooser = std::move(chooser); }
 
     // The controls, by name.  The transport reaches its displays and sliders here.
     const MainControls& controls() const { return m_controls; }
@@ -101,6 +118,11 @@ public:
     void OnDspEffect();
     void OnDspEffectKey();
 
+    // The configuration dialog, modal (MainDialogSetup.cpp).  Later: once the event that
+    // asked for it (a press on a transport bitmap) has been handled.
+    void OnConfigure();
+    void OpenConfigurationLater();
+    HardwareMixer& mixer() const { return *m_pMixer; }
 
 signals:
     void aboutRequested();
@@ -120,7 +142,26 @@ private:
     void buildShell();
     void fillDeviceList();
     QStringList deviceDescriptions() const;
+    // Output devices (MainDialogSetup.cpp).
     void createOutputDevices();
+    QString deviceIdAt(std::uint32_t index) const;
+    void ReportDeviceFailures();
+    void ConnectSetup();
+
+    // The OUTPUT panel: mixer list, master and wave volumes (MainDialogMixer.cpp).
+    void ConnectMixer();
+    void FillMixerList();
+    void SetUpVolumes();
+    void SetUpVolumeSliders();
+    void OnMixerSelected(int index);
+    void OnVolumeSlider(MixerControl control, int position);
+    void OnMixerControlChanged(MixerControl control);
+    void StepSlider(MixerControl control, int delta);
+
+    // Keys the window takes before any control sees them (MainDialogKeyboard.cpp).
+    void InstallKeyboardHook();
+    bool PreTranslateMessage(QObject* watched, QEvent* event);
+    bool OnShortcutKey(const QKeyEvent& key);
     void showSystemMenu(const QPoint& globalPos);
     void showAboutDialog();
 
@@ -157,6 +198,23 @@ private:
     void ConnectPlugins();
     void SaveStateBeforePlugins();
 
+    // The played list and its history file (MainDialogPlayedList.cpp).
+    void CreatePlayedList();
+    void ConnectPlayedList();
+    void PrintPlayedList();
+
+    // The find dialog (MainDialogFind.cpp).
+    void ConnectFind();
+    void OnFind();
+
+    // The play list, the window's size and the bars kept across runs (MainDialogSession.cpp).
+    void ConnectSessionKeeping();
+    void RestoreWindowPlacement();
+    void SaveWindowPlacement();
+    void RestorePlayList();
+    void SavePlayListSoon();
+    bool SavePlayListNow();
+
     // The desktop: the session bus, files to open (MainDialogDesktop.cpp).
     void StartMediaKeys();
     void LibraryReady();
@@ -191,6 +249,14 @@ private:
     std::unique_ptr<LadspaHost> m_pPluginHost; // outlives the player, whose decks run its modules
     std::unique_ptr<MainPlayer> m_pPlayer;
     std::unique_ptr<MprisService> m_pMpris;
+    std::unique_ptr<BackgroundFileWriter> m_pFileWriter;
+    std::unique_ptr<PlayedListModel> m_pPlayedModel;
+    std::unique_ptr<PlayedListCommands> m_pPlayedCommands;
+    std::unique_ptr<PlayedHistory> m_pPlayedHistory;
+    PrinterChooser m_printerChooser;
+    bool m_bPlayListSavePending = false;
+    std::unique_ptr<MixerSystem> m_pMixerSystem;
+    std::unique_ptr<HardwareMixer> m_pMixer;
     CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any
 
     MainControls m_controls;

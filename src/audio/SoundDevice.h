@@ -18,7 +18,8 @@ class CSoundDevice {
 public:
     // deviceId: the identifier of a device-list entry; empty selects the default card.
     // name: "Main", "Headphone" or "Sample"; chooses the message when the card fails.
-    CSoundDevice(AudioSystem& audio, const QString& deviceId, const QString& name);
+    // reportFailure false: no message; the owner reports (CSoundOutput::FailureMessage).
+    CSoundDevice(AudioSystem& audio, const QString& deviceId, const QString& name, bool reportFailure = true);
     ~CSoundDevice();
     CSoundDevice(const CSoundDevice&) = delete;
     CSoundDevice& operator=(const CSoundDevice&) = delete;
@@ -55,6 +56,13 @@ public:
     // A new headphone device on the headphone card.
     void RecreateHeadphone(const QString& headphoneCard);
 
+    // Off: devices that fail to open show no message each; FailureMessage() then names
+    // them all in one text (on a machine without a usable card, one box, not four).
+    void SetReportEachFailure(bool report) { m_bReportEachFailure = report; }
+    // The failure texts of the devices that are not ok (the main devices' once), one
+    // paragraph each; empty when every created device is ok.
+    QString FailureMessage() const;
+
     // The device of a slot; null before CreateAll.  A channel takes it when it opens a song.
     CSoundDevice* device(Slot slot) const;
     CSoundDevice* DeckA() const { return device(Slot::DeckA); }
@@ -63,7 +71,10 @@ public:
     CSoundDevice* Sample() const { return device(Slot::Sample); }
 
 private:
+    std::unique_ptr<CSoundDevice> make(const QString& card, const char* name) const;
+
     AudioSystem& m_audio;
+    bool m_bReportEachFailure = true;
     std::unique_ptr<CSoundDevice> m_pDeckA;
     std::unique_ptr<CSoundDevice> m_pDeckB;
     std::unique_ptr<CSoundDevice> m_pHeadphone;
