@@ -27,6 +27,11 @@ QString openFailureText(const QString& name)
 
 } // namespace
 
+bool CSoundDevice::CardLost() const
+{
+    return m_card && m_card->failed();
+}
+
 CSoundDevice::CSoundDevice(AudioSystem& audio, const QString& deviceId, const QString& name, bool reportFailure)
     : m_audio(audio)
     , m_strDeviceId(deviceId)

@@ -27,6 +27,9 @@ public:
     const QString& Name() const { return m_strName; }
     const QString& DeviceId() const { return m_strDeviceId; }
     bool IsOk() const { return m_bOk; }
+    // The card was opened but has stopped taking audio since (unplugged, its stream
+    // ended by itself).  A new device on the same card identifier opens it afresh.
+    bool CardLost() const;
 
     // For the buffers created on this device.  card() is null when the device is not ok.
     const std::shared_ptr<SoundCard>& card() const { return m_card; }

@@ -4,6 +4,7 @@
 #include "library/SongText.h"
 #include "library/TagMerge.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,44 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes on every return path.
-class Fd {
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool ok() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
-// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
-// path is relative to the folder open as dirFd (AT_FDCWD: the working folder).
-int openRegular(const QByteArray& path, int flags, struct stat& st, int dirFd = AT_FDCWD)
-{
-    int fd;
-    do {
-        fd = ::openat(dirFd, path.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Repeats a pread or pwrite that did part of the work; false on an error or at the end
 // of the file.  step(done, at) transfers from byte done of the buffer at file offset at.
@@ -83,12 +46,11 @@ bool pwriteAll(int fd, const char* data, size_t size, off_t offset)
 
 bool readTagBytes(const QByteArray& nativePath, QByteArray& out)
 {
-    struct stat st {};
-    Fd fd(openRegular(nativePath, O_RDONLY, st));
-    if (!fd.ok() || st.st_size < kTagSize)
+    const RegularFile file(nativePath, O_RDONLY);
+    if (!file.isOpen() || file.size() < kTagSize)
         return false;
     QByteArray bytes(kTagSize, Qt::Uninitialized);
-    if (!preadAll(fd.get(), bytes.data(), kTagSize, st.st_size - kTagSize))
+    if (!preadAll(file.fd(), bytes.data(), kTagSize, off_t(file.size() - kTagSize)))
         return false;
     out = std::move(bytes);
     return true;
@@ -102,29 +64,30 @@ std::unique_ptr<CSongRecord> readSong(const QString& directory, const QString& f
     auto song = std::make_unique<CSongRecord>();
     song->SetDirectory(directory);
     song->SetFileName(fileName);
-    struct stat st {};
-    Fd fd(openRegular(path, O_RDONLY, st, dirFd));
-    if (!fd.ok())
+    const RegularFile file(dirFd, path, O_RDONLY);
+    if (!file.isOpen())
         return song;
+    const int fd = file.fd();
+    const off_t size = off_t(file.size());
     // The scan opens every song.  Its first bytes show whether an ID3v2 tag is there
     // (only then is one parsed) and, in a file no longer than they are, also hold the
     // ID3v1 tag; a longer file takes a second small read for that.
     char head[kHeadBytes];
-    const qsizetype headSize = std::min<qsizetype>(kHeadBytes, st.st_size);
-    if (!preadAll(fd.get(), head, size_t(headSize), 0))
+    const qsizetype headSize = std::min<qsizetype>(kHeadBytes, size);
+    if (!preadAll(fd, head, size_t(headSize), 0))
         return song;
     Id3v1Tag v1;
-    if (st.st_size <= headSize) {
+    if (size <= headSize) {
         if (headSize >= kTagSize)
             v1 = parseId3v1(QByteArrayView(head + headSize - kTagSize, kTagSize));
     } else {
         char tag[kTagSize];
-        if (preadAll(fd.get(), tag, kTagSize, st.st_size - kTagSize))
+        if (preadAll(fd, tag, kTagSize, size - kTagSize))
             v1 = parseId3v1(QByteArrayView(tag, kTagSize));
     }
     Id3v2Fields v2;
     if (headSize >= 3 && head[0] == 'I' && head[1] == 'D' && head[2] == '3')
-        v2 = readId3v2(fd.get(), QByteArrayView(head, headSize));
+        v2 = readId3v2(fd, QByteArrayView(head, headSize));
     applyTags(*song, v1, v2);
     return song;
 }
@@ -168,10 +131,11 @@ QString linkTarget(const QByteArray& native)
 // The file rebuilt beside itself and renamed into place: the new ID3v2 tag, the bytes
 // between the old tags exactly as they are, the ID3v1 tag.  Until the rename the file
 // is untouched, so a failure at any point leaves it as it was.
-TagWriteResult replaceWithTags(int fd, const struct stat& st, const QByteArray& native, qsizetype oldV2Size,
+TagWriteResult replaceWithTags(const RegularFile& file, const QByteArray& native, qsizetype oldV2Size,
                                const TagEdit& edit)
 {
-    const off_t size = st.st_size;
+    const int fd = file.fd();
+    const off_t size = off_t(file.size());
     QByteArray oldV1;
     if (size - oldV2Size >= kTagSize) {
         oldV1.resize(kTagSize);
@@ -187,7 +151,7 @@ TagWriteResult replaceWithTags(int fd, const struct stat& st, const QByteArray& 
     const QByteArray newV1 = composeTag(hasV1 ? QByteArrayView(oldV1) : QByteArrayView(blankTag()), edit);
 
     AtomicFileWriter out(linkTarget(native));
-    out.setPermissions(st.st_mode);
+    out.setPermissions(file.mode());
     out.write(newV2);
     const off_t audioEnd = hasV1 ? size - kTagSize : size;
     QByteArray buffer(std::min<off_t>(audioEnd - oldV2Size, 1 << 20), Qt::Uninitialized);
@@ -205,37 +169,37 @@ TagWriteResult replaceWithTags(int fd, const struct stat& st, const QByteArray& 
 
 TagWriteResult writeTag(const QString& path, const TagEdit& edit)
 {
-    struct stat st {};
     const QByteArray native = pathBytes(path);
-    Fd fd(openRegular(native, O_RDWR, st));
-    if (!fd.ok())
+    const RegularFile file(native, O_RDWR);
+    if (!file.isOpen())
         return TagWriteResult::CannotOpen;
+    const int fd = file.fd();
 
-    const off_t size = st.st_size;
+    const off_t size = off_t(file.size());
     // A file with an ID3v2 tag, or texts the ID3v1 tag cannot hold, gets both tags.
     char head[10];
-    const qsizetype oldV2Size = size >= off_t(sizeof head) && preadAll(fd.get(), head, sizeof head, 0)
+    const qsizetype oldV2Size = size >= off_t(sizeof head) && preadAll(fd, head, sizeof head, 0)
         ? std::min<qsizetype>(id3v2TagSize(QByteArrayView(head, sizeof head)), size)
         : 0;
     if (oldV2Size > 0 || editNeedsId3v2(edit))
-        return replaceWithTags(fd.get(), st, native, oldV2Size, edit);
+        return replaceWithTags(file, native, oldV2Size, edit);
 
     QByteArray old;
     if (size >= kTagSize) {
         old.resize(kTagSize);
-        if (!preadAll(fd.get(), old.data(), kTagSize, size - kTagSize))
+        if (!preadAll(fd, old.data(), kTagSize, size - kTagSize))
             return TagWriteResult::WriteFailed;
     }
     const bool inPlace = old.startsWith("TAG");
     const off_t at = inPlace ? size - kTagSize : size;
     const QByteArray tag = composeTag(inPlace ? QByteArrayView(old) : QByteArrayView(blankTag()), edit);
 
-    if (!pwriteAll(fd.get(), tag.constData(), kTagSize, at) || ::fsync(fd.get()) != 0) {
+    if (!pwriteAll(fd, tag.constData(), kTagSize, at) || ::fsync(fd) != 0) {
         // Leave the file as it was: the old tag back, or the appended bytes cut off.
         if (inPlace)
-            (void)pwriteAll(fd.get(), old.constData(), kTagSize, at);
+            (void)pwriteAll(fd, old.constData(), kTagSize, at);
         else
-            (void)::ftruncate(fd.get(), size);
+            (void)::ftruncate(fd, size);
         return TagWriteResult::WriteFailed;
     }
     return TagWriteResult::Written;
