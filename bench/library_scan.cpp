@@ -7,8 +7,8 @@
 //
 // A second tree holds the same songs as the files of other programs mostly are: 9 KB
 // each, an ID3v2.4 tag with the five fields in front and no ID3v1 tag, so every song's
-// tag is parsed.  Prints "id3v2 scan/floor: R" against the same kind of floor (no goal:
-// it shows what reading ID3v2 costs).
+// tag is parsed.  Its floor reads what any reader of both tags must: the first 4 KB and
+// the last 128 bytes of every *.mp3.  Prints "id3v2 scan/floor: R" (goal: R <= 1.5).
 
 #include "library/Id3v2Tag.h"
 #include "library/ScanPlanning.h"
@@ -103,24 +103,27 @@ bool isMp3(const char* name)
     return n >= 4 && name[n - 4] == '.' && (name[n - 3] | 0x20) == 'm' && (name[n - 2] | 0x20) == 'p' && name[n - 1] == '3';
 }
 
-// The floor: list every folder, read the last 128 bytes of every *.mp3.
-int plainWalk(const QByteArray& dir)
+// The floor: list every folder, read the first headBytes (none for 0) and the last 128
+// bytes of every *.mp3.
+int plainWalk(const QByteArray& dir, size_t headBytes)
 {
     int tags = 0;
     DIR* d = ::opendir(dir.constData());
     if (!d)
         return 0;
+    char head[kHeadBytes];
     while (const dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
         const QByteArray path = dir + e->d_name;
         if (e->d_type == DT_DIR) {
-            tags += plainWalk(path + '/');
+            tags += plainWalk(path + '/', headBytes);
         } else if (isMp3(e->d_name)) {
             const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             struct stat st {};
             char tag[128];
             if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= 128
+                && (headBytes == 0 || ::pread(fd, head, headBytes, 0) > 0)
                 && ::pread(fd, tag, sizeof tag, st.st_size - 128) == 128)
                 ++tags;
             if (fd >= 0)
@@ -136,11 +139,10 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-
-
 // The best scan time and the best floor over kRuns rounds on one tree; false when the
 // scan or the floor missed songs.
-bool measure(const QByteArray& root, const QString& treePath, int songsExpected, double& best, double& bestFloor)
+bool measure(const QByteArray& root, const QString& treePath, int songsExpected, size_t floorHeadBytes, double& best,
+             double& bestFloor)
 {
     QTemporaryDir home;
     if (!home.isValid())
@@ -163,7 +165,7 @@ bool measure(const QByteArray& root, const QString& treePath, int songsExpected,
     // The first round warms the cache and is measured like the others.
     for (int run = 0; run < kRuns; ++run) {
         auto t0 = std::chrono::steady_clock::now();
-        floorTags = plainWalk(root);
+        floorTags = plainWalk(root, floorHeadBytes);
         bestFloor = std::min(bestFloor, seconds(std::chrono::steady_clock::now() - t0));
 
         t0 = std::chrono::steady_clock::now();
@@ -196,12 +198,12 @@ int main()
     }
 
     double best = 0, bestFloor = 0;
-    if (!measure(root, tree.path(), kFolders * kSongsPerFolder, best, bestFloor))
+    if (!measure(root, tree.path(), kFolders * kSongsPerFolder, 0, best, bestFloor))
         return 1;
     std::printf("scan: %.1f ms, floor: %.1f ms (%d songs)\n", best * 1e3, bestFloor * 1e3, kFolders * kSongsPerFolder);
     std::printf("scan/floor: %.2f\n", best / bestFloor);
 
-    if (!measure(taggedRoot, tagged.path(), kTaggedFolders * kSongsPerFolder, best, bestFloor))
+    if (!measure(taggedRoot, tagged.path(), kTaggedFolders * kSongsPerFolder, size_t(kHeadBytes), best, bestFloor))
         return 1;
     std::printf("id3v2 scan: %.1f ms, floor: %.1f ms (%d songs)\n", best * 1e3, bestFloor * 1e3,
                 kTaggedFolders * kSongsPerFolder);
