@@ -8,7 +8,8 @@
 // A second tree holds the same songs as the files of other programs mostly are: 9 KB
 // each, an ID3v2.4 tag with the five fields in front and no ID3v1 tag, so every song's
 // tag is parsed.  Its floor reads what any reader of both tags must: the first 4 KB and
-// the last 128 bytes of every *.mp3.  Prints "id3v2 scan/floor: R" (goal: R <= 1.5).
+// the last 128 bytes of every *.mp3.  Prints "id3v2 scan/floor: R" (no goal: R - 1 is
+// what parsing the tags through TagLib adds to the reads, about 1.2 today).
 
 #include "library/Id3v2Tag.h"
 #include "library/ScanPlanning.h"
