@@ -14,6 +14,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "mixing/CrossfadeModel.h"
+#include "mixing/LoopControl.h"
 #include "platform/BackgroundFileWriter.h"
 #include "platform/Messages.h"
 #include "playlists/PlayListCommands.h"
@@ -92,6 +93,7 @@ void CMainDialog::buildShell()
     BindTagEditor();
     ConnectSetup();
     ConnectMixer();
+    ConnectLoops();
     InstallKeyboardHook();
 }
 
