@@ -4,7 +4,14 @@
 // Floor, measured in the same run: a plain walk that lists the same tree and reads the
 // last 128 bytes of every *.mp3 file.  Both run several times on a warm cache; the best
 // of each is compared.  Prints "scan/floor: R" (goal: R <= 1.5).
+//
+// A second tree holds the same songs as the files of other programs mostly are: 9 KB
+// each, an ID3v2.4 tag with the five fields in front and no ID3v1 tag, so every song's
+// tag is parsed.  Its floor reads what any reader of both tags must: the first 4 KB and
+// the last 128 bytes of every *.mp3.  Prints "id3v2 scan/floor: R" (no goal: R - 1 is
+// what parsing the tags through TagLib adds to the reads, about 1.2 today).
 
+#include "library/Id3v2Tag.h"
 #include "library/ScanPlanning.h"
 #include "library/SongLibrary.h"
 #include "platform/Messages.h"
@@ -29,6 +36,7 @@ namespace {
 constexpr int kFolders = 2000;
 constexpr int kSongsPerFolder = 10;
 constexpr int kOthersPerFolder = 5;
+constexpr int kTaggedFolders = 500;
 constexpr int kRuns = 5;
 
 bool writeFile(const QByteArray& path, const QByteArray& bytes)
@@ -41,16 +49,37 @@ bool writeFile(const QByteArray& path, const QByteArray& bytes)
     return ok;
 }
 
-// 40 artists x 50 albums; each album folder holds 10 songs (200 bytes, tagged) and 5
-// other files.
-bool makeTree(const QByteArray& root)
+// What one song file holds: its number s in the folder gives its title.
+using SongBytes = QByteArray (*)(int s);
+
+// 200 bytes ending with an ID3v1 tag.
+QByteArray id3v1Song(int s)
 {
     QByteArray tag(128, '\0');
     std::memcpy(tag.data(), "TAG", 3);
     std::memcpy(tag.data() + 97, "!120", 4);
     tag[127] = 13;
-    const QByteArray song = QByteArray(72, char(0xAA)) + tag;
-    for (int f = 0; f < kFolders; ++f) {
+    const QByteArray title = "Track " + QByteArray::number(s);
+    std::memcpy(tag.data() + 3, title.constData(), size_t(title.size()));
+    return QByteArray(72, char(0xAA)) + tag;
+}
+
+// An ID3v2.4 tag and 8 KB of audio.
+QByteArray id3v2Song(int s)
+{
+    TagEdit edit;
+    edit.title = QStringLiteral("Track %1").arg(s);
+    edit.artist = QStringLiteral("Artist");
+    edit.album = QStringLiteral("Album");
+    edit.bpm = 120;
+    edit.genreIndex = 13;
+    return renderId3v2({}, edit) + QByteArray(8192, char(0xAA));
+}
+
+// 40 artists x 50 albums; each album folder holds 10 songs and 5 other files.
+bool makeTree(const QByteArray& root, int folders, SongBytes songBytes)
+{
+    for (int f = 0; f < folders; ++f) {
         const QByteArray artist = root + "Artist " + QByteArray::number(f / 50) + '/';
         const QByteArray album = artist + "Album " + QByteArray::number(f % 50) + '/';
         if (f % 50 == 0 && ::mkdir(artist.constData(), 0755) != 0)
@@ -58,10 +87,7 @@ bool makeTree(const QByteArray& root)
         if (::mkdir(album.constData(), 0755) != 0)
             return false;
         for (int s = 0; s < kSongsPerFolder; ++s) {
-            QByteArray t = song;
-            const QByteArray title = "Track " + QByteArray::number(s);
-            std::memcpy(t.data() + 72 + 3, title.constData(), size_t(title.size()));
-            if (!writeFile(album + QByteArray::number(s) + " - Track.mp3", t))
+            if (!writeFile(album + QByteArray::number(s) + " - Track.mp3", songBytes(s)))
                 return false;
         }
         for (int o = 0; o < kOthersPerFolder; ++o) {
@@ -78,24 +104,27 @@ bool isMp3(const char* name)
     return n >= 4 && name[n - 4] == '.' && (name[n - 3] | 0x20) == 'm' && (name[n - 2] | 0x20) == 'p' && name[n - 1] == '3';
 }
 
-// The floor: list every folder, read the last 128 bytes of every *.mp3.
-int plainWalk(const QByteArray& dir)
+// The floor: list every folder, read the first headBytes (none for 0) and the last 128
+// bytes of every *.mp3.
+int plainWalk(const QByteArray& dir, size_t headBytes)
 {
     int tags = 0;
     DIR* d = ::opendir(dir.constData());
     if (!d)
         return 0;
+    char head[kHeadBytes];
     while (const dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
         const QByteArray path = dir + e->d_name;
         if (e->d_type == DT_DIR) {
-            tags += plainWalk(path + '/');
+            tags += plainWalk(path + '/', headBytes);
         } else if (isMp3(e->d_name)) {
             const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             struct stat st {};
             char tag[128];
             if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= 128
+                && (headBytes == 0 || ::pread(fd, head, headBytes, 0) > 0)
                 && ::pread(fd, tag, sizeof tag, st.st_size - 128) == 128)
                 ++tags;
             if (fd >= 0)
@@ -111,38 +140,33 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-} // namespace
-
-int main()
+// The best scan time and the best floor over kRuns rounds on one tree; false when the
+// scan or the floor missed songs.
+bool measure(const QByteArray& root, const QString& treePath, int songsExpected, size_t floorHeadBytes, double& best,
+             double& bestFloor)
 {
     QTemporaryDir home;
-    QTemporaryDir tree;
-    if (!home.isValid() || !tree.isValid())
-        return 1;
-    const QByteArray root = QFile::encodeName(tree.path()) + '/';
-    if (!makeTree(root)) {
-        std::fprintf(stderr, "cannot make the tree\n");
-        return 1;
-    }
-
+    if (!home.isValid())
+        return false;
     const AppPaths paths = AppPaths::portable(home.path());
     SettingsStore store(paths.settingsFile());
     {
         CRegistrySettings reg(store);
         reg.OpenOrCreate(QStringLiteral("Music Folders\\"));
-        reg.WriteString(QStringLiteral("Folder1"), tree.path());
+        reg.WriteString(QStringLiteral("Folder1"), treePath);
     }
     VirtualClock clock;
     ConsoleMessages messages;
     SongLibrary library(clock, messages, paths);
 
-    double best = 1e9, bestFloor = 1e9;
+    best = 1e9;
+    bestFloor = 1e9;
     qsizetype songs = 0;
     int floorTags = 0;
     // The first round warms the cache and is measured like the others.
     for (int run = 0; run < kRuns; ++run) {
         auto t0 = std::chrono::steady_clock::now();
-        floorTags = plainWalk(root);
+        floorTags = plainWalk(root, floorHeadBytes);
         bestFloor = std::min(bestFloor, seconds(std::chrono::steady_clock::now() - t0));
 
         t0 = std::chrono::steady_clock::now();
@@ -152,12 +176,38 @@ int main()
         best = std::min(best, seconds(std::chrono::steady_clock::now() - t0));
         songs = library.m_arrSongs.GetSize();
     }
-    if (songs != kFolders * kSongsPerFolder || floorTags != songs) {
+    if (songs != songsExpected || floorTags != songs || library.m_arrSongs[0]->GetTitle().isEmpty()) {
         std::fprintf(stderr, "scan found %lld songs, floor read %d tags\n", static_cast<long long>(songs), floorTags);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir tree;
+    QTemporaryDir tagged;
+    if (!tree.isValid() || !tagged.isValid())
+        return 1;
+    const QByteArray root = QFile::encodeName(tree.path()) + '/';
+    const QByteArray taggedRoot = QFile::encodeName(tagged.path()) + '/';
+    if (!makeTree(root, kFolders, id3v1Song) || !makeTree(taggedRoot, kTaggedFolders, id3v2Song)) {
+        std::fprintf(stderr, "cannot make the trees\n");
         return 1;
     }
-    std::printf("scan: %.1f ms, floor: %.1f ms (%lld songs)\n", best * 1e3, bestFloor * 1e3,
-                static_cast<long long>(songs));
+
+    double best = 0, bestFloor = 0;
+    if (!measure(root, tree.path(), kFolders * kSongsPerFolder, 0, best, bestFloor))
+        return 1;
+    std::printf("scan: %.1f ms, floor: %.1f ms (%d songs)\n", best * 1e3, bestFloor * 1e3, kFolders * kSongsPerFolder);
     std::printf("scan/floor: %.2f\n", best / bestFloor);
+
+    if (!measure(taggedRoot, tagged.path(), kTaggedFolders * kSongsPerFolder, size_t(kHeadBytes), best, bestFloor))
+        return 1;
+    std::printf("id3v2 scan: %.1f ms, floor: %.1f ms (%d songs)\n", best * 1e3, bestFloor * 1e3,
+                kTaggedFolders * kSongsPerFolder);
+    std::printf("id3v2 scan/floor: %.2f\n", best / bestFloor);
     return 0;
 }

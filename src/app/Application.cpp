@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/MainDialog.h"
+#include "app/Mpris.h"
 #include "app/player/MixRenderer.h"
 #include "app/QtServices.h"
 #include "app/SignalHandling.h"
@@ -9,14 +10,17 @@
 #include "resources/ResourceIds.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/FileNames.h"
 #include "settings/RegistrySettings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSessionManager>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include <unistd.h>
@@ -24,14 +28,16 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: spinhall [OPTION]...\n"
+    "Usage: spinhall [OPTION]... [FILE]...\n"
     "A DJ program: song library, play list, two decks with automatic crossfades.\n"
+    "FILEs (MP3 files and .doc, .m3u, .m3u8 or .pls play lists) are added to the play\n"
+    "list; when Spinhall already runs, they go to its play list.\n"
     "\n"
     "  --render-mix PLAYLIST OUT.wav\n"
-    "                   play PLAYLIST with the automatic mix, without a window and much\n"
-    "                   faster than real time, and write the main output to OUT.wav\n"
-    "                   (44.1 kHz, 16-bit stereo); uses the stored settings and song\n"
-    "                   database and changes neither\n"
+    "                   play PLAYLIST (.doc, .m3u, .m3u8 or .pls) with the automatic\n"
+    "                   mix, without a window and much faster than real time, and\n"
+    "                   write the main output to OUT.wav (44.1 kHz, 16-bit stereo);\n"
+    "                   uses the stored settings and song database and changes neither\n"
     "  --seconds N      with --render-mix: stop after N seconds of audio\n"
     "  --cue FILE       with --render-mix: also write the track list as a CUE sheet\n"
     "                   (each song's title, artist and start in OUT.wav)\n"
@@ -41,6 +47,19 @@ const char* const kUsage =
     "Environment:\n"
     "  SPINHALL_AUDIO   portaudio (default), null, or wav:DIR\n"
     "  SPINHALL_HOME    keep settings and data files in this folder\n";
+
+// A file named on the command line, as a full path of the file system's bytes.
+QString fileArgument(const char* arg)
+{
+    QByteArray path(arg);
+    if (!path.startsWith('/')) {
+        if (char* cwd = ::getcwd(nullptr, 0)) {
+            path = QByteArray(cwd) + '/' + path;
+            std::free(cwd);
+        }
+    }
+    return QDir::cleanPath(decodeFileName(path));
+}
 
 int usageError(const char* text)
 {
@@ -54,6 +73,7 @@ int runSpinhall(int argc, char** argv)
 {
     std::optional<RenderOptions> render;
     std::optional<int> seconds;
+    QStringList files;
     QString cueSheet;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
@@ -87,9 +107,19 @@ int runSpinhall(int argc, char** argv)
             ++i;
             continue;
         }
-        std::fprintf(stderr, "spinhall: unknown option '%s'\nTry 'spinhall --help'.\n", argv[i]);
-        return 2;
+        if (arg == "--") {
+            for (++i; i < argc; ++i)
+                files.append(fileArgument(argv[i]));
+            break;
+        }
+        if (arg.startsWith('-') && arg.size() > 1) {
+            std::fprintf(stderr, "spinhall: unknown option '%s'\nTry 'spinhall --help'.\n", argv[i]);
+            return 2;
+        }
+        files.append(fileArgument(argv[i]));
     }
+    if (render && !files.isEmpty())
+        return usageError("--render-mix takes no other files");
     if (seconds && !render)
         return usageError("--seconds goes with --render-mix");
     if (!cueSheet.isEmpty() && !render)
@@ -107,6 +137,20 @@ int runSpinhall(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Spinhall"));
     QApplication::setOrganizationName(QStringLiteral("Quillon"));
     QApplication::setApplicationVersion(QStringLiteral("2.83.04"));
+
+    QGuiApplication::setDesktopFileName(desktopFileId());
+
+    // Opened from a file manager while Spinhall runs: the running one queues the files.
+    // A second program on the same cards and files is never started for them.
+    switch (files.isEmpty() ? Handover::NoneRunning : openInRunningInstance(files)) {
+    case Handover::Taken:
+        return 0;
+    case Handover::NoAnswer:
+        std::fputs("spinhall: the Spinhall already running did not take the files\n", stderr);
+        return 1;
+    case Handover::NoneRunning:
+        break;
+    }
 
     applySpinhallStyle(app);
 
@@ -139,6 +183,8 @@ int runSpinhall(int argc, char** argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &dialog, [&dialog] { dialog.OnClose(); });
 
     dialog.OnInitDialog();
+    if (!files.isEmpty())
+        dialog.OpenFiles(files);
     dialog.exec();
     dialog.OnClose();
     return 0;

@@ -67,6 +67,9 @@ public:
     void OnClose();
     // Stops the workers and frees everything the window owns.
     void DestroyWindow();
+    // Queues files the program was asked to open (its command line, the session bus):
+    // MP3 files and play lists.  Before the library is in, they wait for it.
+    void OpenFiles(const QStringList& paths);
 
     const AppSettings& settings() const { return m_settings; }
     AppSettings& settings() { return m_settings; }
@@ -200,10 +203,9 @@ private:
     void FillDirectoryFilter();
     void ApplyDirectoryFilter();
 
-    // The main player's bitmaps and sliders, the bus (MainDialogTransport.cpp).
+    // The main player's bitmaps and sliders (MainDialogTransport.cpp).
     void CreatePlayer();
     void ConnectTransport();
-    void StartMediaKeys();
     void OnTransportPress(CTransportBitmap* bitmap);
     void OnTransportRelease(const QPoint& clientPos);
     void StartFullScan();
@@ -250,6 +252,10 @@ private:
     void SavePlayListSoon();
     bool SavePlayListNow();
 
+    // The desktop: the session bus, files to open (MainDialogDesktop.cpp).
+    void StartMediaKeys();
+    void LibraryReady();
+
     // The tag editor's fields (MainDialogTagEditor.cpp).
     void BindTagEditor();
     void FillGenreList();
@@ -263,6 +269,8 @@ private:
     bool m_bStateSaved = false;
     bool m_bDestroyed = false;
     bool m_bHiddenForScan = false; // the scan about to start hides the window
+    bool m_bLibraryReady = false;  // the start-up load or scan is done
+    QStringList m_arrFilesToOpen;  // files asked for before that
 
     std::unique_ptr<AudioSystem> m_pAudio;
     std::unique_ptr<CSoundOutput> m_pSoundOutput;

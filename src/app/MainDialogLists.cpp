@@ -28,8 +28,10 @@ void CMainDialog::ConnectLists()
 
 void CMainDialog::LoadLibrary()
 {
-    if (m_pLibrary->LoadLibraryAtStartup())
+    if (m_pLibrary->LoadLibraryAtStartup()) {
+        LibraryReady();
         return;
+    }
     // No usable database: find the songs.  The scan starts from the event loop, once the
     // window has been shown (the modal loop shows it too): it hides the window until the
     // songs are in.
@@ -44,6 +46,7 @@ void CMainDialog::LoadLibrary()
                 return;
             window->FillDirectoryFilter();
             window->ApplyDirectoryFilter();
+            window->LibraryReady();
         });
         window->m_bHiddenForScan = false;
     });

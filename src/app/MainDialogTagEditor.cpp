@@ -37,6 +37,8 @@ void CMainDialog::ShowTagEditorFields()
     m_controls.album->setText(m_tagEditor.m_strAlbum);
     // The first entry of the genre (the first "Undefined" of the two); none when empty.
     m_controls.genre->setCurrentIndex(m_tagEditor.m_nGenre < 0 ? -1 : m_controls.genre->findData(m_tagEditor.m_nGenre));
+    // A genre the table lacks is shown as it stands while no entry is chosen.
+    m_controls.genre->setPlaceholderText(m_tagEditor.m_strGenreName);
     m_controls.save->setVisible(m_tagEditor.m_bEditChanged);
 }
 

@@ -1,11 +1,10 @@
-// The main player in the window: its bitmaps, sliders and displays, the refresh bitmap
-// and the session bus.  The transport's logic is MainPlayer's.
+// The main player in the window: its bitmaps, sliders and displays, and the refresh
+// bitmap.  The transport's logic is MainPlayer's.
 
 #include "app/MainDialog.h"
 
 #include "app/BitmapStatics.h"
 #include "app/MainWindowPlayerView.h"
-#include "app/Mpris.h"
 #include "app/player/MainPlayer.h"
 #include "app/player/PlayListQueue.h"
 #include "controls/CBitmapButton.h"
@@ -140,18 +139,6 @@ void CMainDialog::ConnectTransport()
     });
 }
 
-void CMainDialog::StartMediaKeys()
-{
-    m_pMpris = std::make_unique<MprisService>(*m_pPlayer, m_pLibrary->m_arrSongs, m_services.clock);
-    connect(m_pMpris.get(), &MprisService::raiseRequested, this, [this] {
-        showNormal();
-        raise();
-        activateWindow();
-    });
-    connect(m_pMpris.get(), &MprisService::quitRequested, this, &QWidget::close);
-    m_pMpris->start();
-}
-
 void CMainDialog::OnTransportPress(CTransportBitmap* bitmap)
 {
     const int index = int(std::find(m_controls.transport.begin(), m_controls.transport.end(), bitmap)
@@ -210,6 +197,7 @@ void CMainDialog::StartFullScan()
                      window->ShowTagEditorFields();
                      window->FillDirectoryFilter();
                      window->ApplyDirectoryFilter();
+                     window->LibraryReady();
                  });
     m_bHiddenForScan = false;
 }

@@ -35,13 +35,12 @@ void createTagEditor(MainControls& c, QWidget& window)
         fieldLabel(window, ctl::GenreLabel, QStringLiteral("Genre")),
         fieldLabel(window, ctl::BpmLabel, QStringLiteral("BPM")),
     };
-    // Title has no limit here (the tag takes its first 30 bytes); artist and album take
-    // at most 30 characters; the BPM is a whole number from 0 to 500.
+    // The texts have no limit here: the ID3v1 tag takes their first 30 bytes, an ID3v2
+    // tag and the library the whole texts (a cut here would shorten an ID3v2 text the
+    // moment any other field is saved).  The BPM is a whole number from 0 to 500.
     c.title = placed(new QLineEdit(&window), ctl::TitleEdit);
     c.artist = placed(new QLineEdit(&window), ctl::ArtistEdit);
-    c.artist->setMaxLength(30);
     c.album = placed(new QLineEdit(&window), ctl::AlbumEdit);
-    c.album->setMaxLength(30);
     c.bpm = placed(new QLineEdit(&window), ctl::BpmEdit);
     // Keys that would make anything else are refused as they are typed.
     c.bpm->setValidator(new QRegularExpressionValidator(

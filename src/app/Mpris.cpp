@@ -4,10 +4,17 @@
 #include "audio/Mp3Decoder.h"
 #include "library/CSongArray.h"
 
+#include "platform/FileNames.h"
+#include "playlists/ShellDrop.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -44,9 +51,9 @@ public:
     bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Spinhall"); }
-    QString desktopEntry() const { return QStringLiteral("spinhall"); }
+    QString desktopEntry() const { return desktopFileId(); }
     QStringList uriSchemes() const { return { QStringLiteral("file") }; }
-    QStringList mimeTypes() const { return { QStringLiteral("audio/mpeg") }; }
+    QStringList mimeTypes() const { return openedMimeTypes(); }
 
 public slots:
     void Raise() { emit m_service->raiseRequested(); }
@@ -96,7 +103,7 @@ public slots:
     void Play() { m_service->play(); }
     void Seek(qlonglong) { }
     void SetPosition(const QDBusObjectPath&, qlonglong) { }
-    void OpenUri(const QString&) { }
+    void OpenUri(const QString& uri) { m_service->openUri(uri); }
 
 signals:
     void Seeked(qlonglong position);
@@ -192,6 +199,58 @@ void MprisService::stop()
     bus.unregisterService(kServiceName);
     bus.unregisterObject(kObjectPath);
     m_registered = false;
+}
+
+void MprisService::openUri(const QString& uri)
+{
+    const QStringList paths = localFilesFromUrls({ QUrl(uri) });
+    if (!paths.isEmpty())
+        emit openRequested(paths);
+}
+
+QString desktopFileId()
+{
+    return QStringLiteral("org.quillon.Spinhall");
+}
+
+QStringList openedMimeTypes()
+{
+    return { QStringLiteral("audio/mpeg"), QStringLiteral("audio/x-mpegurl"), QStringLiteral("audio/mpegurl"),
+             QStringLiteral("application/vnd.apple.mpegurl"), QStringLiteral("audio/x-scpls") };
+}
+
+Handover openInRunningInstance(const QStringList& paths, const QString& connectionName)
+{
+    QDBusConnection bus = busFor(connectionName);
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kServiceName).value())
+        return Handover::NoneRunning;
+    // The calls are answered while this waits, so it works even when the service lives
+    // in this very process.
+    QList<QDBusPendingCall> calls;
+    for (const QString& path : paths) {
+        QDBusMessage open = QDBusMessage::createMethodCall(kServiceName, kObjectPath, kPlayerInterface,
+                                                           QStringLiteral("OpenUri"));
+        open << QString::fromLatin1("file://" + encodeFileName(path).toPercentEncoding("/"));
+        calls.append(bus.asyncCall(open));
+    }
+    calls.append(bus.asyncCall(QDBusMessage::createMethodCall(kServiceName, kObjectPath,
+                                                              QStringLiteral("org.mpris.MediaPlayer2"),
+                                                              QStringLiteral("Raise"))));
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(5000);
+    bool ok = true;
+    for (const QDBusPendingCall& call : calls) {
+        QDBusPendingCallWatcher watcher(call);
+        if (!watcher.isFinished()) {
+            QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        ok = ok && watcher.isFinished() && !watcher.isError();
+    }
+    return ok ? Handover::Taken : Handover::NoAnswer;
 }
 
 MprisSnapshot MprisService::snapshot() const

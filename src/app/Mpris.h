@@ -5,12 +5,15 @@
 // Play, Pause, PlayPause, Stop and Next act exactly as the transport bitmaps (Next is
 // Skip).  PlaybackStatus, Metadata and Position reflect the current deck; changes are
 // announced with PropertiesChanged, checked on a 250 ms timer of the clock service.
-// Without a session bus the program runs normally: start() returns false.
+// OpenUri queues a file (an MP3 file or a play list) on the play list: a second start
+// with files hands them over this way.  Without a session bus the program runs
+// normally: start() returns false.
 
 #include "platform/Clock.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 class CSongArray;
@@ -27,6 +30,17 @@ struct MprisSnapshot {
 };
 
 MprisSnapshot mprisSnapshot(MainPlayer& player, const CSongArray& songs);
+
+// The desktop entry's identifier (its file name without ".desktop"), also the
+// application's identifier on the desktop.
+QString desktopFileId();
+// What OpenUri takes: MP3 files and M3U and PLS play lists.
+QStringList openedMimeTypes();
+
+// Hands the files to a Spinhall already running in this session (through OpenUri, then
+// Raise) and waits up to five seconds for its answers.
+enum class Handover { NoneRunning, Taken, NoAnswer };
+Handover openInRunningInstance(const QStringList& paths, const QString& connectionName = QString());
 // The MPRIS Metadata map of a snapshot.
 QVariantMap mprisMetadata(const MprisSnapshot& s);
 
@@ -49,10 +63,15 @@ public:
     void playPause();
     void stopPlayback();
     void next();
+    // A local file ("file://" address, percent-encoded bytes) to open: announced with
+    // openRequested; anything else is ignored.
+    void openUri(const QString& uri);
 
 signals:
     void raiseRequested();
     void quitRequested();
+    // Files the desktop asks to open (a second start with files, OpenUri).
+    void openRequested(const QStringList& paths);
 
 private:
     void checkForChanges();

@@ -1,5 +1,6 @@
 #include "controls/CFaderFont.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -78,8 +79,12 @@ QString CFaderFont::Specification() const
 QFont CFaderFont::Font() const
 {
     QFont font;
-    if (!m_strFaceName.isEmpty())
+    // A face this computer lacks ("Arial" by default) is drawn in the program's own family,
+    // not in whatever the system would put in its place.
+    if (!m_strFaceName.isEmpty() && QFontDatabase::hasFamily(m_strFaceName))
         font.setFamily(m_strFaceName);
+    else if (!m_strFaceName.isEmpty())
+        font.setFamilies({ QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei") });
     else
         font.setStyleHint(hintForFamily(m_nPitchAndFamily));
     font.setWeight(QFont::Weight(m_nWeight <= 0 ? 400 : qBound(1, m_nWeight, 1000)));

@@ -3,6 +3,7 @@
 #include "resources/SkinColors.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QStyleFactory>
 
 QPalette spinhallPalette()
@@ -43,6 +44,11 @@ void applySpinhallStyle(QApplication& app)
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
     app.setPalette(spinhallPalette());
+    // Tags name artists in every script: Latin, Greek and Cyrillic come from DejaVu, Chinese
+    // and Japanese from WenQuanYi (both installed with the program).
+    QFont font = app.font();
+    font.setFamilies({ QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei") });
+    app.setFont(font);
     const QString accent = skin::accent().name();
     const QString panel = skin::panel().name();
     const QString light = skin::light().name();

@@ -3,8 +3,9 @@
 //
 // Text fields hold what the files hold: the directory and file name are the file
 // system's bytes (decoded with decodeFileName, so any name survives a round trip), the
-// tag texts are Latin-1.  The directory always ends with "/"; the full path is the
-// directory followed by the file name.
+// tag texts are whole (an ID3v2 text in any script; the database keeps it, see
+// SongText.h).  The directory always ends with "/"; the full path is the directory
+// followed by the file name.
 //
 // A record that lives in a CSongArray tells the array when its identifier, directory or
 // file name changes, so the array's look-up indexes stay right.  Copies (the find

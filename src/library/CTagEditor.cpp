@@ -13,6 +13,7 @@ void CTagEditor::LoadTagEditor(const CSongRecord& song)
     m_strTitle = song.GetTitle();
     m_strArtist = song.GetArtist();
     m_nGenre = genreIndexOf(song.GetGenre());
+    m_strGenreName = m_nGenre < 0 ? song.GetGenre() : QString();
     m_bEditChanged = false;
 }
 
@@ -48,6 +49,8 @@ bool CTagEditor::SaveTagEditor(CSongArray& songs, MessageService& messages)
     edit.artist = m_strArtist;
     edit.album = m_strAlbum;
     edit.genreIndex = m_nGenre;
+    if (m_nGenre < 0)
+        edit.genreName = m_strGenreName;
 
     const QString path = song->GetFullPath();
     clearReadOnly(path);

@@ -18,6 +18,9 @@ public:
     QString m_strBpm; // the BPM edit's text; an integer from 0 to 500 when saved
     QString m_strAlbum;
     int m_nGenre = -1; // table index of the selected genre entry (its item data); -1 none
+    // With no entry selected: the song's genre when the table lacks it (an ID3v2 name),
+    // shown in the box as it stands and kept when saving.
+    QString m_strGenreName;
 
     std::int32_t m_nEditSongId = -1; // the song shown; -1 when none
     bool m_bEditChanged = false;     // the user changed a field since the song was loaded

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,11 +188,16 @@ std::vector<std::unique_ptr<CSongRecord>> DriveScanner::ScanListedDirectories(co
 void DriveScanner::ScanDirectoryFiles(const QString& directory, const Folder& folder,
                                       std::vector<std::unique_ptr<CSongRecord>>& songs)
 {
+    // Songs are opened relative to their folder: no path to build and walk for each.
+    const int dirFd = ::open(pathBytes(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     for (const QByteArray& name : folder.mp3) {
         if (cancelled())
-            return;
-        songs.push_back(readSongFile(directory, pathFromBytes(name)));
+            break;
+        const QString fileName = pathFromBytes(name);
+        songs.push_back(dirFd >= 0 ? readSongFileAt(dirFd, name, directory, fileName) : readSongFile(directory, fileName));
         ++m_progress.songsRead;
         report();
     }
+    if (dirFd >= 0)
+        ::close(dirFd);
 }

@@ -46,6 +46,17 @@ int genreIndexOf(const QString& name)
     return -1;
 }
 
+int genreIndexByName(const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    for (int i = 0; i < kGenreCount; ++i) {
+        if (name.compare(QLatin1String(kGenres[size_t(i)]), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 QList<GenreEntry> sortedGenreEntries()
 {
     QList<GenreEntry> entries;

@@ -8,11 +8,14 @@
 class QStandardItemModel;
 
 inline constexpr int kGenreCount = 128;
+inline constexpr int kOtherGenre = 12; // "Other": the byte for a name the table lacks
 
 // The name for a genre byte; empty for 128 to 255 (and anything outside 0..255).
 QString genreName(int index);
 // The first index whose name is name (exact); -1 for an empty or unknown name.
 int genreIndexOf(const QString& name);
+// The same with letter case ignored ("dance" 3), for names other programs wrote.
+int genreIndexByName(const QString& name);
 
 struct GenreEntry {
     QString name;

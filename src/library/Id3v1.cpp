@@ -33,7 +33,7 @@ void putText(QByteArray& tag, int offset, int width, QByteArrayView text)
 
 QString tagFieldText(QByteArrayView field)
 {
-    return tagTextFromBytes(fieldBytes(field));
+    return id3v1Text(fieldBytes(field));
 }
 
 std::int32_t leadingNumber(QByteArrayView text)
@@ -84,11 +84,13 @@ QByteArray composeTag(QByteArrayView base, const TagEdit& edit)
     using namespace TagOffset;
     QByteArray tag = base.size() == kTagSize ? base.toByteArray() : blankTag();
     std::memcpy(tag.data(), "TAG", 3);
-    putText(tag, Title, TextWidth, tagTextBytes(edit.title));
-    putText(tag, Artist, TextWidth, tagTextBytes(edit.artist));
-    putText(tag, Album, TextWidth, tagTextBytes(edit.album));
+    putText(tag, Title, TextWidth, latin1Form(edit.title));
+    putText(tag, Artist, TextWidth, latin1Form(edit.artist));
+    putText(tag, Album, TextWidth, latin1Form(edit.album));
     putText(tag, Comment, TextWidth, "!" + QByteArray::number(edit.bpm));
     if (edit.genreIndex >= 0 && edit.genreIndex < kGenreCount)
         tag[Genre] = char(edit.genreIndex);
+    else if (!edit.genreName.isEmpty())
+        tag[Genre] = char(kOtherGenre);
     return tag;
 }

@@ -59,11 +59,14 @@ struct TagEdit {
     QString album;
     std::int32_t bpm = 0;
     int genreIndex = -1; // -1: the genre byte is left as it was
+    // With genreIndex -1: a genre name the table lacks (from an ID3v2 tag), kept as it
+    // stands where a name can be stored; the genre byte becomes "Other".
+    QString genreName {};
 };
 
-// The 128 bytes of a tag carrying edit: "TAG", the three texts (their first 30 Latin-1
-// bytes, 0-padded), the comment "!" and the BPM (0-padded), the genre byte when one is
-// chosen.  The year and, with no genre chosen, the genre byte come from base, the tag
+// The 128 bytes of a tag carrying edit: "TAG", the three texts (the first 30 bytes of
+// their nearest Latin-1 form, 0-padded), the comment "!" and the BPM (0-padded), the
+// genre byte when one is chosen ("Other" for a name the table lacks).  The year and, with no genre chosen, the genre byte come from base, the tag
 // being replaced (a new tag's base is blankTag()).
 QByteArray composeTag(QByteArrayView base, const TagEdit& edit);
 // A new tag's bytes before the editor's fields: "TAG", zeros, and genre 255 (none).

@@ -59,11 +59,18 @@ bool copyAscii(char* out, QStringView text)
     return any < 0x80;
 }
 
-// Latin-1: one byte per UTF-16 unit, "?" for what Latin-1 lacks (as QString::toLatin1).
-void copyLatin1(char* out, QStringView text)
+// Copies text as Latin-1 bytes when that is its database form (see SongText.h): every
+// character Latin-1 and no "ï»¿" in front.  False otherwise.
+bool copyLatin1(char* out, QStringView text)
 {
-    for (QChar c : text)
-        *out++ = c.unicode() < 0x100 ? char(c.unicode()) : '?';
+    char16_t any = 0;
+    for (QChar c : text) {
+        any |= c.unicode();
+        *out++ = char(c.unicode());
+    }
+    if (any > 0xFF)
+        return false;
+    return text.size() < 3 || text[0].unicode() != 0xEF || !needsUtf8Form(text);
 }
 
 } // namespace
@@ -71,8 +78,7 @@ void copyLatin1(char* out, QStringView text)
 void SongArchiveWriter::encodeInto(QByteArray& out, const QString& text, bool path)
 {
     if (!path) {
-        out.resize(text.size());
-        copyLatin1(out.data(), text);
+        out = tagTextBytes(text);
     } else if (hasSurrogate(text)) {
         out = pathBytes(text);
     } else {
@@ -89,13 +95,9 @@ void SongArchiveWriter::writeText(const QString& text, bool path)
     if (n < 0xFF) {
         char* p = room(1 + n);
         p[0] = char(n);
-        if (!path) {
-            copyLatin1(p + 1, text);
+        if (path ? copyAscii(p + 1, text) : copyLatin1(p + 1, text))
             return;
-        }
-        if (copyAscii(p + 1, text))
-            return;
-        m_used -= 1 + n; // not ASCII: take it back and encode it in full
+        m_used -= 1 + n; // another form: take it back and encode it in full
     }
     encodeInto(m_scratch, text, path);
     writeCounted(m_scratch);

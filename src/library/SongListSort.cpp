@@ -94,7 +94,13 @@ private:
     bool m_bAscending;
 };
 
-// QByteArray compares as unsigned bytes, a prefix first.
+// QByteArray compares as unsigned bytes, a prefix first.  UTF-8 bytes are in the order of
+// the characters, which for Latin-1 texts is the order of their Latin-1 bytes.
+QByteArray tagTextKey(const QString& text)
+{
+    return text.toLower().toUtf8();
+}
+
 QByteArray fileNameKey(const CSongRecord& s)
 {
     return pathBytes(s.GetFileName().toLower());
@@ -126,13 +132,13 @@ void sortSongs(std::span<CSongRecord*> songs, int column, bool ascending)
         sortBy<QByteArray>(songs, ascending, fileNameKey);
         break;
     case kAlbumColumn:
-        sortBy<QByteArray>(songs, ascending, [](const CSongRecord& s) { return tagTextBytes(s.GetAlbum().toLower()); });
+        sortBy<QByteArray>(songs, ascending, [](const CSongRecord& s) { return tagTextKey(s.GetAlbum()); });
         break;
     case kGenreColumn:
-        sortBy<QByteArray>(songs, ascending, [](const CSongRecord& s) { return tagTextBytes(s.GetGenre().toLower()); });
+        sortBy<QByteArray>(songs, ascending, [](const CSongRecord& s) { return tagTextKey(s.GetGenre()); });
         break;
     case kArtistColumn:
-        sortBy<QByteArray>(songs, ascending, [](const CSongRecord& s) { return tagTextBytes(s.GetArtist().toLower()); });
+        sortBy<QByteArray>(songs, ascending, [](const CSongRecord& s) { return tagTextKey(s.GetArtist()); });
         break;
     case kBpmColumn:
         sortBy<std::int32_t>(songs, ascending, [](const CSongRecord& s) { return s.GetBpm(); });

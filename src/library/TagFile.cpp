@@ -1,9 +1,14 @@
 #include "library/TagFile.h"
 
+#include "library/Id3v2Tag.h"
 #include "library/SongText.h"
+#include "library/TagMerge.h"
+#include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,25 +56,53 @@ bool readTagBytes(const QByteArray& nativePath, QByteArray& out)
     return true;
 }
 
-void applyTag(CSongRecord& song, const Id3v1Tag& tag)
-{
-    song.SetTitle(tag.title);
-    song.SetArtist(tag.artist);
-    song.SetAlbum(tag.album);
-    song.SetYear(tag.year);
-    song.SetBpm(tag.bpm);
-    song.SetGenre(tag.genre);
-}
+namespace {
 
-std::unique_ptr<CSongRecord> readSongFile(const QString& directory, const QString& fileName)
+std::unique_ptr<CSongRecord> readSong(const QString& directory, const QString& fileName, const QByteArray& path,
+                                      int dirFd)
 {
     auto song = std::make_unique<CSongRecord>();
     song->SetDirectory(directory);
     song->SetFileName(fileName);
-    QByteArray tag;
-    if (readTagBytes(pathBytes(directory + fileName), tag))
-        applyTag(*song, parseId3v1(tag));
+    const RegularFile file(dirFd, path, O_RDONLY);
+    if (!file.isOpen())
+        return song;
+    const int fd = file.fd();
+    const off_t size = off_t(file.size());
+    // The scan opens every song.  Its first bytes show whether an ID3v2 tag is there
+    // (only then is one parsed) and, in a file no longer than they are, also hold the
+    // ID3v1 tag; a longer file takes a second small read for that.
+    char head[kHeadBytes];
+    const qsizetype headSize = std::min<qsizetype>(kHeadBytes, size);
+    if (!preadAll(fd, head, size_t(headSize), 0))
+        return song;
+    Id3v1Tag v1;
+    if (size <= headSize) {
+        if (headSize >= kTagSize)
+            v1 = parseId3v1(QByteArrayView(head + headSize - kTagSize, kTagSize));
+    } else {
+        char tag[kTagSize];
+        if (preadAll(fd, tag, kTagSize, size - kTagSize))
+            v1 = parseId3v1(QByteArrayView(tag, kTagSize));
+    }
+    Id3v2Fields v2;
+    if (headSize >= 3 && head[0] == 'I' && head[1] == 'D' && head[2] == '3')
+        v2 = readId3v2(fd, QByteArrayView(head, headSize));
+    applyTags(*song, v1, v2);
     return song;
+}
+
+} // namespace
+
+std::unique_ptr<CSongRecord> readSongFile(const QString& directory, const QString& fileName)
+{
+    return readSong(directory, fileName, pathBytes(directory + fileName), AT_FDCWD);
+}
+
+std::unique_ptr<CSongRecord> readSongFileAt(int dirFd, const QByteArray& name, const QString& directory,
+                                            const QString& fileName)
+{
+    return readSong(directory, fileName, name, dirFd);
 }
 
 void clearReadOnly(const QString& path)
@@ -81,14 +114,76 @@ void clearReadOnly(const QString& path)
     (void)::chmod(native.constData(), (st.st_mode & 07777) | S_IWUSR);
 }
 
+namespace {
+
+// The file's target when path is a symbolic link (so the link stays a link); path
+// itself otherwise.
+QString linkTarget(const QByteArray& native)
+{
+    char* resolved = ::realpath(native.constData(), nullptr);
+    if (!resolved)
+        return pathFromBytes(native);
+    const QString target = pathFromBytes(resolved);
+    std::free(resolved);
+    return target;
+}
+
+// The file rebuilt beside itself and renamed into place: the new ID3v2 tag, the bytes
+// between the old tags exactly as they are, the ID3v1 tag.  Until the rename the file
+// is untouched, so a failure at any point leaves it as it was.
+TagWriteResult replaceWithTags(const RegularFile& file, const QByteArray& native, qsizetype oldV2Size,
+                               const TagEdit& edit)
+{
+    const int fd = file.fd();
+    const off_t size = off_t(file.size());
+    QByteArray oldV1;
+    if (size - oldV2Size >= kTagSize) {
+        oldV1.resize(kTagSize);
+        if (!preadAll(fd, oldV1.data(), kTagSize, size - kTagSize))
+            return TagWriteResult::WriteFailed;
+    }
+    const bool hasV1 = oldV1.startsWith("TAG");
+    QByteArray oldV2(oldV2Size, Qt::Uninitialized);
+    if (oldV2Size > 0 && !preadAll(fd, oldV2.data(), size_t(oldV2Size), 0))
+        return TagWriteResult::WriteFailed;
+
+    const QByteArray newV2 = renderId3v2(oldV2, edit);
+    const QByteArray newV1 = composeTag(hasV1 ? QByteArrayView(oldV1) : QByteArrayView(blankTag()), edit);
+
+    AtomicFileWriter out(linkTarget(native));
+    out.setPermissions(file.mode());
+    out.write(newV2);
+    const off_t audioEnd = hasV1 ? size - kTagSize : size;
+    QByteArray buffer(std::min<off_t>(audioEnd - oldV2Size, 1 << 20), Qt::Uninitialized);
+    for (off_t at = oldV2Size; at < audioEnd;) {
+        const size_t n = size_t(std::min<off_t>(audioEnd - at, buffer.size()));
+        if (!preadAll(fd, buffer.data(), n, at) || !out.write(QByteArrayView(buffer.constData(), qsizetype(n))))
+            return TagWriteResult::WriteFailed;
+        at += off_t(n);
+    }
+    out.write(newV1);
+    return out.commit() ? TagWriteResult::Written : TagWriteResult::WriteFailed;
+}
+
+} // namespace
+
 TagWriteResult writeTag(const QString& path, const TagEdit& edit)
 {
-    const RegularFile file(pathBytes(path), O_RDWR);
+    const QByteArray native = pathBytes(path);
+    const RegularFile file(native, O_RDWR);
     if (!file.isOpen())
         return TagWriteResult::CannotOpen;
     const int fd = file.fd();
 
     const off_t size = off_t(file.size());
+    // A file with an ID3v2 tag, or texts the ID3v1 tag cannot hold, gets both tags.
+    char head[10];
+    const qsizetype oldV2Size = size >= off_t(sizeof head) && preadAll(fd, head, sizeof head, 0)
+        ? std::min<qsizetype>(id3v2TagSize(QByteArrayView(head, sizeof head)), size)
+        : 0;
+    if (oldV2Size > 0 || editNeedsId3v2(edit))
+        return replaceWithTags(file, native, oldV2Size, edit);
+
     QByteArray old;
     if (size >= kTagSize) {
         old.resize(kTagSize);

@@ -1,5 +1,5 @@
 #pragma once
-// Reading and writing the ID3v1 tag of a file on disk.
+// Reading and writing the tags of a song file on disk.
 //
 // Paths are QStrings from the library (escaped bytes, see platform/FileNames.h) and are
 // opened through their bytes.  Only regular files are opened, and never in a way that
@@ -17,12 +17,14 @@
 // cannot be opened, is not a regular file or is shorter than a tag.
 bool readTagBytes(const QByteArray& nativePath, QByteArray& out);
 
-// A song record for directory + fileName with the details of its tag (no identifier
-// yet: AddSong gives it one).  A file that cannot be read or is shorter than a tag
-// becomes a song without a tag.
+// A song record for directory + fileName with the details of its tags, ID3v1 and ID3v2
+// (TagMerge.h; no identifier yet: AddSong gives it one).  A file that cannot be read
+// becomes a song without tags.
 std::unique_ptr<CSongRecord> readSongFile(const QString& directory, const QString& fileName);
-// The tag fields of the record from the tag bytes.
-void applyTag(CSongRecord& song, const Id3v1Tag& tag);
+// The same for the entry name (file-system bytes) of the folder open as dirFd: the scan
+// opens each folder once, and each song by its name alone.
+std::unique_ptr<CSongRecord> readSongFileAt(int dirFd, const QByteArray& name, const QString& directory,
+                                            const QString& fileName);
 
 // Gives the owner write permission to a file that has no write permission at all (the
 // read-only attribute of other systems).  Time stamps stay; the permission is not
@@ -35,6 +37,13 @@ enum class TagWriteResult {
     WriteFailed, // the write did not complete; the audio is intact, the old tag restored where possible
 };
 
-// Rewrites the tag in place when the file ends with one, otherwise appends a new one.
-// Only the 128 tag bytes are ever written; an append that fails is cut off again.
+// Writes the edit into the file's ID3v1 tag: rewritten in place when the file ends with
+// one, otherwise appended; only those 128 bytes are written, and an append that fails is
+// cut off again.
+//
+// A file that has an ID3v2 tag, or an edit that the ID3v1 tag cannot hold in full
+// (editNeedsId3v2), gets the same fields in an ID3v2.4 tag as well.  The file is then
+// rebuilt beside itself (the new ID3v2 tag, the audio bytes as they were, the ID3v1
+// tag) and renamed into place with its permissions; a symbolic link stays a link.  A
+// failure leaves the file untouched.
 TagWriteResult writeTag(const QString& path, const TagEdit& edit);

@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileNames.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -40,8 +42,9 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
     : m_path(path)
 {
     const QFileInfo info(path);
-    m_dir = QFile::encodeName(info.absolutePath());
-    m_target = QFile::encodeName(info.absoluteFilePath());
+    // Through the file-system bytes: a library path may hold names that are not UTF-8.
+    m_dir = encodeFileName(info.absolutePath());
+    m_target = encodeFileName(info.absoluteFilePath());
     m_tmp = m_target + ".tmp-XXXXXX";
 
     m_fd = ::mkstemp(m_tmp.data());
@@ -74,6 +77,12 @@ bool AtomicFileWriter::write(QByteArrayView data)
         return false;
     }
     return true;
+}
+
+void AtomicFileWriter::setPermissions(unsigned mode)
+{
+    if (m_fd >= 0)
+        (void)::fchmod(m_fd, mode_t(mode & 07777));
 }
 
 bool AtomicFileWriter::commit(QString* error)

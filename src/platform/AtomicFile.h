@@ -29,6 +29,8 @@ public:
 
     // False once anything has failed (later writes do nothing).
     bool write(QByteArrayView data);
+    // The permission bits the file gets (instead of those of a new file).
+    void setPermissions(unsigned mode);
     // Flush, fsync, rename over the target, fsync the folder.
     bool commit(QString* error = nullptr);
 

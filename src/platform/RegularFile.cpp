@@ -27,10 +27,15 @@ RegularFile::Fault faultOf(int error)
 } // namespace
 
 RegularFile::RegularFile(const QByteArray& nativePath, int flags)
+    : RegularFile(AT_FDCWD, nativePath, flags)
+{
+}
+
+RegularFile::RegularFile(int dirFd, const QByteArray& name, int flags)
 {
     int fd;
     do {
-        fd = ::open(nativePath.constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        fd = ::openat(dirFd, name.constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         m_fault = faultOf(errno);
@@ -52,6 +57,7 @@ RegularFile::RegularFile(const QByteArray& nativePath, int flags)
         (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     m_fd = fd;
     m_size = std::int64_t(st.st_size);
+    m_mode = unsigned(st.st_mode);
 }
 
 RegularFile::~RegularFile()

@@ -26,6 +26,8 @@ public:
 
     // flags: O_RDONLY or O_RDWR; O_CLOEXEC and O_NOCTTY are added.
     RegularFile(const QByteArray& nativePath, int flags);
+    // name relative to the folder open as dirFd (a scan walking a tree by descriptors).
+    RegularFile(int dirFd, const QByteArray& name, int flags);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
@@ -34,11 +36,13 @@ public:
     Fault fault() const { return m_fault; }
     int fd() const { return m_fd; }
     std::int64_t size() const { return m_size; }
+    unsigned mode() const { return m_mode; } // st_mode
     // Hands the descriptor over (the caller closes it); this object is closed after.
     int release();
 
 private:
     int m_fd = -1;
     std::int64_t m_size = 0;
+    unsigned m_mode = 0;
     Fault m_fault = Fault::None;
 };

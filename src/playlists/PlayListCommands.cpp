@@ -6,17 +6,20 @@
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "playlists/PlayListFile.h"
+#include "playlists/PlayListFormats.h"
 #include "playlists/PlayListModel.h"
 #include "playlists/PlayListResolve.h"
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
-FileDialogRequest playListDialog(const QString& defaultSuffix, const QString& proposedName)
+FileDialogRequest playListDialog(const QString& filter, const QString& defaultSuffix, const QString& proposedName)
 {
     FileDialogRequest request;
-    request.filter = QStringLiteral("Play Lists(*.doc)");
+    request.filter = filter;
     request.defaultSuffix = defaultSuffix;
     request.fileName = proposedName;
     return request;
@@ -24,9 +27,35 @@ FileDialogRequest playListDialog(const QString& defaultSuffix, const QString& pr
 
 } // namespace
 
-QString notAPlayListMessage()
+QString notAPlayListMessage(PlayListFormat format)
 {
+    if (format == PlayListFormat::Pls)
+        return QStringLiteral("This file is not a PLS play list: it has no [playlist] section.");
     return QStringLiteral("This file is not a Spinhall Playlist. Make sure you selected a Spinhall Playlist");
+}
+
+QString skippedEntriesMessage(const QString& listPath, const QStringList& skipped)
+{
+    QStringList shown = skipped.mid(0, 5);
+    if (skipped.size() > shown.size())
+        shown.append(QStringLiteral("..."));
+    const QString count = skipped.size() == 1 ? QStringLiteral("One entry of \"%1\" names")
+                                              : QStringLiteral("%1 entries of \"%2\" name").arg(skipped.size());
+    return (count + QStringLiteral(" no file on this computer (a Windows path or a web address) and %1 left out:\n")
+                        .arg(skipped.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")))
+               .arg(listPath)
+        + shown.join(QLatin1Char('\n'));
+}
+
+QString displayTitle(const ResolvedEntry& entry)
+{
+    if (entry.song) {
+        const QString title = entry.song->GetTitle();
+        const QString artist = entry.song->GetArtist();
+        if (!title.isEmpty())
+            return artist.isEmpty() ? title : artist + QStringLiteral(" - ") + title;
+    }
+    return QFileInfo(entry.path).completeBaseName();
 }
 
 PlayListCommands::PlayListCommands(PlayListModel& list, const CSongArray& songs, MessageService& messages,
@@ -79,52 +108,103 @@ bool PlayListCommands::ClearList()
 
 bool PlayListCommands::LoadPlaylist()
 {
-    const QString path = m_dialogs.openFile(playListDialog(QString(), QString()));
+    const QString path = m_dialogs.openFile(playListDialog(playListOpenFilter(), QString(), QString()));
     return !path.isEmpty() && LoadPlaylistFile(path);
 }
 
 bool PlayListCommands::SavePlaylist()
 {
-    const QString path = m_dialogs.saveFile(playListDialog(QStringLiteral("doc"), QStringLiteral("PlayList")));
+    const QString path =
+        m_dialogs.saveFile(playListDialog(playListSaveFilter(), QStringLiteral("doc"), QStringLiteral("PlayList")));
     return !path.isEmpty() && SavePlaylistFile(path);
 }
 
 bool PlayListCommands::LoadPlaylistFile(const QString& path)
 {
     m_list.RemoveAll();
+    return AppendPlaylistFile(path);
+}
+
+bool PlayListCommands::AppendPlaylistFile(const QString& path)
+{
     QByteArray bytes;
     if (!readWholeFile(path, bytes)) {
         m_messages.show({ QStringLiteral("The play list \"%1\" could not be opened.").arg(path), appTitle(),
                           MsgIcon::Warning });
         return false;
     }
-    const auto listed = parsePlayListFile(bytes);
-    if (!listed) {
-        m_messages.show({ notAPlayListMessage(), appTitle(), MsgIcon::Information });
+    const PlayListFormat format = playListFormatOf(path);
+    const ListedPaths listed = readPlayList(format, bytes, QFileInfo(path).absolutePath());
+    if (!listed.recognised) {
+        m_messages.show({ notAPlayListMessage(format), appTitle(), MsgIcon::Information });
         return false;
     }
-    const QString folder = QFileInfo(path).absolutePath();
     std::vector<PlayListEntry> entries;
-    entries.reserve(size_t(listed->size()));
-    for (const QString& line : *listed) {
-        const QString fullPath = listedPathToFullPath(line, folder);
-        if (const CSongRecord* song = m_songs.FindByPath(fullPath))
-            entries.push_back(libraryEntry(*song, song->GetFileName()));
-        else
-            entries.push_back(PlayListEntry { fullPath, kTagLoadedPath, lengthTextOf(fullPath), {}, {} });
-    }
+    entries.reserve(size_t(listed.paths.size()));
+    for (const QString& fullPath : listed.paths)
+        entries.push_back(entryForPath(fullPath));
     m_list.AppendEntries(std::move(entries));
+    if (!listed.skipped.isEmpty())
+        m_messages.show({ skippedEntriesMessage(path, listed.skipped), appTitle(), MsgIcon::Warning });
     return true;
+}
+
+PlayListEntry PlayListCommands::entryForPath(const QString& fullPath) const
+{
+    if (const CSongRecord* song = m_songs.FindByPath(fullPath))
+        return libraryEntry(*song, song->GetFileName());
+    return PlayListEntry { fullPath, kTagLoadedPath, lengthTextOf(fullPath), {}, {} };
+}
+
+int PlayListCommands::AppendFiles(const QStringList& paths)
+{
+    const int before = m_list.GetCount();
+    std::vector<PlayListEntry> songs;
+    QStringList ignored;
+    for (const QString& path : paths) {
+        if (isDroppableSongFile(path)) {
+            songs.push_back(entryForPath(path));
+        } else if (isForeignPlayListFile(path) || path.endsWith(QLatin1String(".doc"), Qt::CaseInsensitive)) {
+            m_list.AppendEntries(std::exchange(songs, {}));
+            AppendPlaylistFile(path);
+        } else {
+            ignored.append(path);
+        }
+    }
+    m_list.AppendEntries(std::move(songs));
+    if (!ignored.isEmpty())
+        m_messages.show({ QStringLiteral("Spinhall plays MP3 files and play lists; these were not added:\n%1")
+                              .arg(ignored.join(QLatin1Char('\n'))),
+                          appTitle(), MsgIcon::Information });
+    return m_list.GetCount() - before;
+}
+
+int PlayListCommands::AppendDroppedFiles(const QStringList& paths)
+{
+    const int before = m_list.GetCount();
+    QStringList files;
+    for (const QString& path : paths) {
+        if (!isForeignPlayListFile(path)) {
+            files.append(path);
+            continue;
+        }
+        m_list.AppendDroppedFiles(std::exchange(files, {}));
+        AppendPlaylistFile(path);
+    }
+    m_list.AppendDroppedFiles(files);
+    return m_list.GetCount() - before;
 }
 
 bool PlayListCommands::SavePlaylistFile(const QString& path)
 {
-    QStringList paths;
-    paths.reserve(m_list.GetCount());
-    for (const PlayListEntry& entry : m_list.Entries())
-        paths.append(ResolvePlayListEntry(entry, m_songs).path);
+    std::vector<PlayListSong> songs;
+    songs.reserve(m_list.Entries().size());
+    for (const PlayListEntry& entry : m_list.Entries()) {
+        const ResolvedEntry resolved = ResolvePlayListEntry(entry, m_songs);
+        songs.push_back({ resolved.path, displayTitle(resolved), secondsOfLengthText(entry.length) });
+    }
     QStringList refused;
-    const QByteArray bytes = formatPlayListFile(paths, &refused);
+    const QByteArray bytes = writePlayList(playListFormatOf(path), songs, &refused);
     QString error;
     if (!writeFileAtomically(path, bytes, &error)) {
         m_messages.show({ QStringLiteral("The play list could not be saved as \"%1\".\n%2").arg(path, error), appTitle(),

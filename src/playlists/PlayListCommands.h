@@ -4,6 +4,10 @@
 // menu and calls Execute; message boxes and file dialogs go through the services, so
 // all of it runs in tests with scripted answers.
 
+#include "playlists/PlayListEntry.h"
+#include "playlists/PlayListFormats.h"
+#include "playlists/PlayListResolve.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -53,21 +57,42 @@ public:
     // not a play list leaves it empty, with a message.  Each listed path that is a
     // library song (directory and file name equal, case counts) becomes that song's
     // entry; any other path becomes a full-path entry with its length, whether or not
-    // the file exists.
+    // the file exists.  The file's type goes by its extension (PlayListFormats.h);
+    // entries that name no file here are left out, with a message.
     bool LoadPlaylistFile(const QString& path);
-    // Writes every entry's full path, in list order.  The file is replaced atomically:
-    // a failed save leaves the previous file as it was (and says so).  An entry whose
-    // path the file cannot hold is left out and named in a message; the rest is saved.
+    // The same without emptying the list first: the entries are appended.
+    bool AppendPlaylistFile(const QString& path);
+    // Writes every entry's full path, in list order, in the type its extension says.
+    // The file is replaced atomically: a failed save leaves the previous file as it was
+    // (and says so).  An entry whose path our own type cannot hold is left out and named
+    // in a message; the rest is saved.
     bool SavePlaylistFile(const QString& path);
 
+    // Files dropped from a file manager, in order: play lists of other players add their
+    // songs; the rest go by the drop rule of PlayListModel::AppendDroppedFiles.  Returns
+    // the number of entries added.
+    int AppendDroppedFiles(const QStringList& paths);
+    // Files the program was asked to open (its command line, the session bus): MP3
+    // files and play lists of every type append their songs as a loaded list does.
+    int AppendFiles(const QStringList& paths);
+
 private:
+    // The entry a loaded list makes for a path: the library song, or the path itself.
+    PlayListEntry entryForPath(const QString& fullPath) const;
+
     PlayListModel& m_list;
     const CSongArray& m_songs;
     MessageService& m_messages;
     FileDialogs& m_dialogs;
 };
 
-// The message of a file whose first line is not the play list header.
-QString notAPlayListMessage();
 // The message naming the paths a save left out.
 QString leftOutOfPlayListMessage(const QString& listPath, const QStringList& refused);
+// The message of a file that is not a play list of its type (for our own, a first line
+// other than the header).
+QString notAPlayListMessage(PlayListFormat format = PlayListFormat::Spinhall);
+// The message listing entries of a loaded list that name no file here.
+QString skippedEntriesMessage(const QString& listPath, const QStringList& skipped);
+// What other players show for an entry: "Artist - Title" of a library song with a title,
+// otherwise the file's name without its extension.
+QString displayTitle(const ResolvedEntry& entry);

@@ -45,7 +45,9 @@ void presetIcon(QPainter& p, int size, const PresetShape& s)
     p.drawPolyline(QPolygonF({ at(s.inStart, 79), at(s.inKnee, 40), at(140, 40) }));
 }
 
-void appIcon(QPainter& p, int size)
+} // namespace
+
+void paintAppIcon(QPainter& p, int size)
 {
     iconBackground(p, size);
     const QPointF c(size / 2.0, size / 2.0);
@@ -54,6 +56,8 @@ void appIcon(QPainter& p, int size)
     p.setBrush(Qt::black);
     p.drawEllipse(c, size / 32.0 + 0.5, size / 32.0 + 0.5);
 }
+
+namespace {
 
 void saveIcon(QPainter& p, int size)
 {
@@ -94,7 +98,7 @@ QImage drawIcon(int id, int size)
     else if (id == kSmallMenuIcon)
         presetIcon(p, size, kPresets[3]);
     else if (id == kAppIcon)
-        appIcon(p, size);
+        paintAppIcon(p, size);
     else
         saveIcon(p, size);
     return img;

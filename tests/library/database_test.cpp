@@ -102,6 +102,72 @@ TEST(SongDatabaseBytes, DecodingAndEncodingAgainGivesTheSameBytes)
     EXPECT_EQ(again[1]->GetSongId(), -3);
 }
 
+TEST(SongDatabaseBytes, TextsBeyondLatin1AreStoredWholeBehindTheUtf8Mark)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        QByteArray stored; // the counted string's bytes
+    };
+    const QString cyrillic = QString::fromUtf8("\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe");
+    const QString japanese = QString::fromUtf8("\xe5\x9d\x82\xe6\x9c\xac\xe9\xbe\x8d\xe4\xb8\x80");
+    const QString markLetters = QString::fromLatin1("\xef\xbb\xbf");
+    const Case cases[] = {
+        { "Latin-1 stays single bytes", QString::fromUtf8("Bj\xc3\xb6rk"), "Bj\xf6rk" },
+        { "Cyrillic", cyrillic, "\xef\xbb\xbf" + cyrillic.toUtf8() },
+        { "Japanese", japanese, "\xef\xbb\xbf" + japanese.toUtf8() },
+        { "a mixed text", QStringLiteral("DJ ") + cyrillic, "\xef\xbb\xbf" "DJ " + cyrillic.toUtf8() },
+        { "mark letters before plain text stay Latin-1", markLetters + QStringLiteral("abc"), "\xef\xbb\xbf" "abc" },
+        // Latin-1 letters whose bytes would read as the mark and a Cyrillic text: written
+        // in the UTF-8 form so that they read back as themselves.
+        { "mark letters that look like a stored text", QString::fromLatin1("\xef\xbb\xbf" + cyrillic.toUtf8()),
+          "\xef\xbb\xbf" + QString::fromLatin1("\xef\xbb\xbf" + cyrillic.toUtf8()).toUtf8() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSongArray songs;
+        auto s = song(0, QStringLiteral("/m/"), QStringLiteral("a.mp3"));
+        s->SetArtist(c.text);
+        songs.Add(std::move(s));
+        const QByteArray bytes = encodeSongDatabase(songs);
+        // The album's empty string, then the artist.
+        ASSERT_LT(c.stored.size(), 255);
+        EXPECT_EQ(bytes.mid(5, 1 + c.stored.size()).toHex(), (char(c.stored.size()) + c.stored).toHex());
+        std::vector<std::unique_ptr<CSongRecord>> back;
+        ASSERT_TRUE(decodeSongDatabase(bytes, back));
+        EXPECT_EQ(back.at(0)->GetArtist(), c.text);
+    }
+}
+
+TEST(SongDatabaseBytes, AnyStoredTextReadsAndWritesBackTheSameBytes)
+{
+    // Whatever an earlier version stored, or a damaged file holds: bytes that begin like
+    // the mark but are not the writer's UTF-8 form read as Latin-1, as they always did.
+    const QByteArray cases[] = {
+        "plain",
+        "\xe9t\xe9",
+        "\xef\xbb\xbf",
+        "\xef\xbb\xbf" "abc",
+        "\xef\xbb\xbf" "\xff\xfe",
+        "\xef\xbb\xbf" "\xc3\xa9",
+        "\xef\xbb\xbf" "\xef\xbb\xbf" "\xd0\x9a",
+        "\xef\xbb\xbf" "\xef\xbb\xbf" "abc",
+        "\xef\xbb\xbf" "\xd0\x9a\xd0\xb8",
+        "\xef\xbb",
+    };
+    for (const QByteArray& stored : cases) {
+        SCOPED_TRACE(stored.toHex().constData());
+        const QByteArray file = QByteArray::fromHex("01000000") + QByteArray(1, '\0') + char(stored.size()) + stored
+            + QByteArray(1, '\0') + "\x03/m/" + QByteArray(1, '\0') + "\x05" "a.mp3" + QByteArray(32, '\0')
+            + QByteArray(1, '\0');
+        std::vector<std::unique_ptr<CSongRecord>> back;
+        ASSERT_TRUE(decodeSongDatabase(file, back));
+        CSongArray again;
+        again.Add(std::move(back.at(0)));
+        EXPECT_EQ(encodeSongDatabase(again).toHex(), file.toHex());
+    }
+}
+
 TEST(SongDatabaseBytes, DamagedBytesAreRefused)
 {
     CSongArray songs;

@@ -92,6 +92,11 @@ TEST(SongListSort, KeysCompareAsTheirColumnSays)
         { "a prefix first, bytes unsigned", kArtistColumn,
           { { "1", "zebra" }, { "2", "\xc3\x84rger" }, { "3", "ab" }, { "4", "a" }, { "5", "" } },
           list({ "", "a", "ab", "zebra", "\xc3\x84rger" }) }, // "ä" is byte 0xE4 in a tag
+        { "texts beyond Latin-1 after it, in character order", kArtistColumn,
+          { { "1", "\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe" }, { "2", "\xe5\x9d\x82\xe6\x9c\xac" }, { "3", "\xc3\x85se" },
+            { "4", "\xd0\xb0\xd0\xbb\xd0\xb8\xd1\x81\xd0\xb0" }, { "5", "Zed" } },
+          list({ "Zed", "\xc3\x85se", "\xd0\xb0\xd0\xbb\xd0\xb8\xd1\x81\xd0\xb0", "\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe",
+                 "\xe5\x9d\x82\xe6\x9c\xac" }) }, // "алиса" before "Кино": case is ignored
         { "album", kAlbumColumn, { { "1", "", "Live" }, { "2", "", "best of" }, { "3", "", "Classics" } },
           list({ "best of", "Classics", "Live" }) },
         { "genre", kGenreColumn, { { "1", "", "", "Trance" }, { "2", "", "", "acid" }, { "3", "", "", "Disco" } },

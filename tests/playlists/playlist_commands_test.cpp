@@ -34,7 +34,7 @@ TEST_F(Commands, SaveWritesALibrarySongAndADroppedFileAsThreeLines)
     EXPECT_TRUE(commands.SavePlaylist());
     EXPECT_EQ(read(file), "Spinhall Playlist\n" + a->GetFullPath().toUtf8() + "   |   \n" + dropped.toUtf8() + "   |   \n");
     ASSERT_EQ(dialogs.requests.size(), 1);
-    EXPECT_EQ(dialogs.requests[0].filter, QStringLiteral("Play Lists(*.doc)"));
+    EXPECT_TRUE(dialogs.requests[0].filter.startsWith(QStringLiteral("Play Lists(*.doc);;")));
     EXPECT_EQ(dialogs.requests[0].defaultSuffix, QStringLiteral("doc"));
     EXPECT_EQ(dialogs.requests[0].fileName, QStringLiteral("PlayList"));
 
@@ -49,6 +49,78 @@ TEST_F(Commands, SaveWritesALibrarySongAndADroppedFileAsThreeLines)
     EXPECT_EQ(list.Entries(), expected);
     EXPECT_TRUE(dialogs.requests[1].defaultSuffix.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(Commands, M3uAndPlsListsAreSavedAndLoadedByTheirExtension)
+{
+    CSongRecord* a = addSong(QStringLiteral("Music"), QStringLiteral("a.mp3"), QStringLiteral("Abba"), 128);
+    a->SetTitle(QStringLiteral("Waterloo"));
+    const QString dropped = copyFixture(QStringLiteral("x/b.mp3"), QStringLiteral("tone1k_mono_44k"));
+    list.InsertSong(0, *a);
+    list.AppendDroppedFiles({ dropped });
+
+    const QString m3u = home.file(QStringLiteral("set.m3u"));
+    dialogs.answers.enqueue(m3u);
+    ASSERT_TRUE(commands.SavePlaylist());
+    EXPECT_EQ(read(m3u), "#EXTM3U\n#EXTINF:3,Abba - Waterloo\n" + a->GetFullPath().toUtf8() + "\n#EXTINF:-1,b\n"
+                             + dropped.toUtf8() + "\n");
+    EXPECT_TRUE(dialogs.requests[0].filter.contains(QStringLiteral("M3U Play Lists(*.m3u *.m3u8)")));
+    EXPECT_TRUE(dialogs.requests[0].filter.contains(QStringLiteral("PLS Play Lists(*.pls)")));
+
+    const QString pls = home.file(QStringLiteral("set.pls"));
+    ASSERT_TRUE(commands.SavePlaylistFile(pls));
+    EXPECT_TRUE(read(pls).startsWith("[playlist]\nFile1=" + a->GetFullPath().toUtf8() + "\nTitle1=Abba - Waterloo\n"));
+
+    const std::vector<PlayListEntry> expected {
+        { QStringLiteral("a.mp3"), 0, QStringLiteral("00:03"), QStringLiteral("128"), QStringLiteral("Abba"), a->GetFullPath() },
+        { dropped, kTagLoadedPath, QStringLiteral("00:02"), {}, {} },
+    };
+    for (const QString& file : { m3u, pls }) {
+        list.RemoveAll();
+        dialogs.answers.enqueue(file);
+        ASSERT_TRUE(commands.LoadPlaylist());
+        EXPECT_EQ(list.Entries(), expected) << file.toStdString();
+    }
+    EXPECT_TRUE(dialogs.requests.last().filter.startsWith(QStringLiteral("Play Lists(*.doc *.m3u *.m3u8 *.pls)")));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(Commands, EntriesThatNameNoFileHereAreLeftOutWithAWarning)
+{
+    CSongRecord* a = addSong(QStringLiteral("Music"), QStringLiteral("a.mp3"));
+    const QString file = home.file(QStringLiteral("from windows.m3u8"));
+    ASSERT_TRUE(write(file, "#EXTM3U\r\n#EXTINF:200,Somebody - Something\r\nC:\\Users\\dj\\Music\\x.mp3\r\n"
+                            "Music/a.mp3\r\n"));
+    ASSERT_TRUE(commands.LoadPlaylistFile(file));
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0).tag, a->GetSongId()); // relative to the list's folder: the library song
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("One entry of \"%1\" names no file").arg(file)));
+    EXPECT_TRUE(messages.shown[0].text.endsWith(QStringLiteral("C:\\Users\\dj\\Music\\x.mp3")));
+
+    // A PLS file without its section is not a play list.
+    const QString pls = home.file(QStringLiteral("broken.pls"));
+    ASSERT_TRUE(write(pls, "File1=/music/a.mp3\n"));
+    EXPECT_FALSE(commands.LoadPlaylistFile(pls));
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(messages.shown.last().text, QStringLiteral("This file is not a PLS play list: it has no [playlist] section."));
+}
+
+TEST_F(Commands, FilesToOpenQueueSongsAndTheSongsOfPlayLists)
+{
+    CSongRecord* a = addSong(QStringLiteral("Music"), QStringLiteral("a.mp3"), QStringLiteral("Abba"), 128);
+    const QString other = copyFixture(QStringLiteral("x/b.mp3"), QStringLiteral("tone1k_mono_44k"));
+    const QString m3u = home.file(QStringLiteral("set.m3u"));
+    ASSERT_TRUE(write(m3u, "x/b.mp3\nMusic/a.mp3\n"));
+    const QString notes = home.file(QStringLiteral("notes.txt"));
+
+    EXPECT_EQ(commands.AppendFiles({ a->GetFullPath(), m3u, other, notes }), 4);
+    EXPECT_EQ(texts(), (QStringList { QStringLiteral("a.mp3"), other, QStringLiteral("a.mp3"), other }));
+    EXPECT_EQ(list.GetAt(0).artist, QStringLiteral("Abba"));
+    EXPECT_EQ(list.GetAt(1).length, QStringLiteral("00:02"));
+    ASSERT_EQ(messages.shown.size(), 1); // the text file is not queued
+    EXPECT_TRUE(messages.shown[0].text.endsWith(notes));
 }
 
 TEST_F(Commands, LoadMatchesLibraryPathsExactlyAndKeepsMissingFiles)

@@ -82,7 +82,11 @@ void CMyListCtrl2::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    m_model.AppendDroppedFiles(localFilesFromUrls(event->mimeData()->urls()));
+    // The files are taken once the drop is over: while it lasts the file manager holds
+    // the mouse, and a play list may have something to say in a message box.
+    QMetaObject::invokeMethod(
+        this, [this, paths = localFilesFromUrls(event->mimeData()->urls())] { m_commands.AppendDroppedFiles(paths); },
+        Qt::QueuedConnection);
     event->acceptProposedAction();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // List view 1010: the play list.  A table view over PlayListModel with single selection
 // and grid lines.  A right click opens menu 178 (remove, clear, load, save; the actions
-// are PlayListCommands); MP3 files dropped from a file manager are appended; dragging an
+// are PlayListCommands); MP3 files dropped from a file manager are appended, and so are
+// the songs of dropped M3U and PLS play lists; dragging an
 // entry reports beginDrag and the main window runs the drag itself, marking the row
 // under the mouse with SetDropHighlightRow.
 

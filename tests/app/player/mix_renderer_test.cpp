@@ -107,6 +107,35 @@ TEST(MixRenderer, SecondsLimitsTheRender)
     EXPECT_EQ(wav.frames(), 5 * 44100);
 }
 
+TEST(MixRenderer, M3uAndPlsListsRenderToo)
+{
+    TestHome home;
+    QTemporaryDir outDir;
+    QDir().mkpath(outDir.filePath("songs"));
+    QFile::copy(fixturePath("tone440_stereo_44k"), outDir.filePath("songs/a.mp3"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        { "set.m3u", "#EXTM3U\n#EXTINF:3,Tone\nsongs/a.mp3\nC:\\Music\\elsewhere.mp3\n" },
+        { "set.pls", "[playlist]\nFile1=songs/a.mp3\nNumberOfEntries=3\nVersion=2\n" },
+    };
+    for (const Case& c : cases) {
+        const QString list = outDir.filePath(c.name);
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const QString wavPath = outDir.filePath(QString::fromLatin1(c.name) + ".wav");
+        const Render r = render(list, wavPath, home.paths(), 2);
+        ASSERT_EQ(r.code, 0) << c.name << r.err.toStdString();
+        WavData wav;
+        ASSERT_TRUE(readWav(wavPath, wav)) << c.name;
+        EXPECT_GT(toneAt(wav, 1.0, 440), 10000.0) << c.name;
+    }
+}
+
 TEST(MixRenderer, MissingSongsAreSkippedWithAWarning)
 {
     TestHome home;

@@ -4,6 +4,7 @@
 #include "MainWindowRig.h"
 
 #include "controls/CBitmapButton.h"
+#include "library/Id3v2Tag.h"
 #include "library/SongListModel.h"
 #include "library/FindResultsModel.h"
 #include "library/ui/CFindDialog.h"
@@ -129,8 +130,70 @@ private slots:
         bpm->clear();
         QTest::keyClicks(bpm, QStringLiteral("12x5"));
         QCOMPARE(bpm->text(), QStringLiteral("125"));
-        QTest::keyClicks(rig.edit(1057), QString(40, QLatin1Char('a')));
-        QCOMPARE(rig.edit(1057)->text().size(), 30);
+    }
+
+    void textsBeyondLatin1AreSavedAndShownAgainAfterARestart()
+    {
+        TaggedRig rig;
+        rig.select(QStringLiteral("groove.mp3"));
+        // A Cyrillic keyboard layout types the artist; an input method gives the album.
+        QLineEdit* artist = rig.edit(1057);
+        artist->setFocus();
+        artist->selectAll();
+        const QString cyrillic = QString::fromUtf8("\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe \xd0\x93\xd1\x80\xd1\x83\xd0\xbf\xd0\xbf\xd0\xb0");
+        for (QChar c : cyrillic) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(artist, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(artist, &release);
+        }
+        QCOMPARE(artist->text(), cyrillic);
+        QLineEdit* album = rig.edit(1059);
+        album->setFocus();
+        album->selectAll();
+        const QString japanese = QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac\xe3\x81\xae\xe5\xa4\x9c");
+        QInputMethodEvent commit;
+        commit.setCommitString(japanese);
+        QApplication::sendEvent(album, &commit);
+        QCOMPARE(album->text(), japanese);
+        QVERIFY(rig.save()->isVisible());
+        QTest::mouseClick(rig.save(), Qt::LeftButton);
+        QVERIFY(rig.messages.shown.isEmpty());
+        // ID3v1 keeps what Latin-1 can say.
+        QCOMPARE(tagOf(rig.groove).artist, QStringLiteral("???? ??????"));
+
+        // Closing saves the library; the next start loads it and shows the whole texts,
+        // from the database: the file's ID3v2 tag is taken away meanwhile.
+        rig.window->OnClose();
+        rig.window.reset();
+        QFile file(rig.groove);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(id3v2TagSize(bytes) > 0);
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes.mid(id3v2TagSize(bytes)));
+        file.close();
+        rig.start();
+        QVERIFY(rig.window->library().m_arrSongs.GetSize() == 2);
+        rig.select(QStringLiteral("groove.mp3"));
+        QCOMPARE(rig.edit(1057)->text(), cyrillic);
+        QCOMPARE(rig.edit(1059)->text(), japanese);
+        QCOMPARE(rig.window->libraryModel().CellText(rig.library().currentIndex().row(), int(kArtistColumn)), cyrillic);
+    }
+
+    void aGenreTheTableLacksShowsAsItStands()
+    {
+        TaggedRig rig;
+        CSongRecord* song = rig.window->library().m_arrSongs.FindByPath(rig.groove);
+        QVERIFY(song);
+        song->SetGenre(QStringLiteral("Drum & Bass"));
+        rig.select(QStringLiteral("mirror.mp3"));
+        rig.select(QStringLiteral("groove.mp3"));
+        QCOMPARE(rig.genre()->currentIndex(), -1);
+        QCOMPARE(rig.genre()->placeholderText(), QStringLiteral("Drum & Bass"));
+        rig.select(QStringLiteral("mirror.mp3"));
+        QCOMPARE(rig.genre()->currentText(), QStringLiteral("Disco"));
     }
 
     void savingWithNoSongSelectedSaysSo()
@@ -157,6 +220,39 @@ private slots:
         QTest::mouseClick(rig.control<CBitmapButton>(1021), Qt::LeftButton);
         QCOMPARE(rig.library().horizontalHeader()->logicalIndex(0), int(kArtistColumn));
         QCOMPARE(rig.window->libraryModel().FindColumn(), int(kArtistColumn));
+    }
+
+    void filesToOpenWaitForTheFirstScanThenQueue()
+    {
+        MainWindowRig rig;
+        const QString groove = rig.addSong(QStringLiteral("groove.mp3"),
+                                           { QStringLiteral("Deep Groove"), QStringLiteral("Marla Voss"), {}, 124, -1 });
+        const QString outside = rig.home.file(QStringLiteral("outside.mp3"));
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("tone1k_mono_44k")), outside));
+        const QString m3u = rig.home.file(QStringLiteral("set.m3u"));
+        QFile list(m3u);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("#EXTM3U\noutside.mp3\n" + groove.toUtf8() + "\n");
+        list.close();
+
+        // As the command line does: the files come before the first scan has found the songs.
+        rig.window = std::make_unique<CMainDialog>(rig.services, rig.store);
+        rig.window->OnInitDialog();
+        rig.window->OpenFiles({ groove, m3u });
+        QCOMPARE(rig.window->playListModel().GetCount(), 0);
+        rig.clock.advance(0);
+        QVERIFY(rig.clock.advanceUntil([&] { return !rig.window->library().IsScanning() && rig.window->isVisible(); },
+                                       10000, 10));
+        const PlayListModel& queue = rig.window->playListModel();
+        QCOMPARE(queue.GetCount(), 3);
+        QCOMPARE(queue.GetAt(0).text, QStringLiteral("groove.mp3")); // the library song, with its details
+        QCOMPARE(queue.GetAt(0).artist, QStringLiteral("Marla Voss"));
+        QCOMPARE(queue.GetAt(1).text, outside);
+        QCOMPARE(queue.GetAt(2).text, QStringLiteral("groove.mp3"));
+
+        // Once the library is in, files are queued at once.
+        rig.window->OpenFiles({ outside });
+        QCOMPARE(queue.GetCount(), 4);
     }
 
     void doubleClickQueuesTheSong()

@@ -3,6 +3,7 @@
 
 #include "../player/PlayerRig.h"
 #include "app/Mpris.h"
+#include "platform/FileNames.h"
 
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
@@ -70,6 +71,35 @@ private slots:
         call(player, "Stop");
         QVERIFY(!rig.player->m_bPlayerOn);
         QCOMPARE(property(player, "PlaybackStatus").toString(), QStringLiteral("Stopped"));
+    }
+
+    void filesToOpenAreHandedToTheRunningPlayer()
+    {
+        PlayerRig rig;
+        QCOMPARE(openInRunningInstance({ QStringLiteral("/music/a.mp3") }, QStringLiteral("desktop")), Handover::NoneRunning);
+        MprisService service(*rig.player, rig.songs, rig.clock);
+        QVERIFY(service.start(QStringLiteral("player")));
+        QSignalSpy opened(&service, &MprisService::openRequested);
+        QSignalSpy raised(&service, &MprisService::raiseRequested);
+
+        // A second start with files; a name that is not UTF-8 arrives as the same bytes.
+        const QString odd = decodeFileName("/music/\xff set.m3u");
+        QCOMPARE(openInRunningInstance({ QStringLiteral("/music/two words.mp3"), odd }, QStringLiteral("desktop")),
+                 Handover::Taken);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0][0].toStringList(), QStringList { QStringLiteral("/music/two words.mp3") });
+        QCOMPARE(encodeFileName(opened[1][0].toStringList().value(0)), QByteArray("/music/\xff set.m3u"));
+        QCOMPARE(raised.size(), 1);
+
+        // What the desktop learns of it, and an address that is not a file.
+        const Remote root { QDBusConnection(QStringLiteral("desktop")), QStringLiteral("org.mpris.MediaPlayer2") };
+        QCOMPARE(property(root, "DesktopEntry").toString(), QStringLiteral("org.quillon.Spinhall"));
+        QVERIFY(property(root, "SupportedMimeTypes").toStringList().contains(QStringLiteral("audio/x-scpls")));
+        const Remote player { QDBusConnection(QStringLiteral("desktop")), QStringLiteral("org.mpris.MediaPlayer2.Player") };
+        QDBusMessage web = player.message(player.interface, QStringLiteral("OpenUri"));
+        web << QStringLiteral("http://radio.example/stream");
+        QCOMPARE(wait(player.bus.asyncCall(web)).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(opened.size(), 2);
     }
 
     void noBusMeansNoService()

@@ -8,6 +8,8 @@
 #include "resources/SkinColors.h"
 
 #include <QAbstractItemView>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QPainter>
 #include <QApplication>
 #include <QStyle>
@@ -24,6 +26,29 @@ private slots:
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), skin::accent());
         QCOMPARE(QApplication::palette().color(QPalette::Base), skin::base());
         QVERIFY(qApp->styleSheet().contains(QStringLiteral("QToolTip")));
+    }
+
+    // Tags carry artists in any script; none may come out as empty boxes, and each is drawn
+    // by a family the set-up installs.
+    void textsInEveryScriptAreDrawnInTheProgramsFonts()
+    {
+        const QStringList installed { QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei") };
+        for (const QString& text : { QStringLiteral("Bj\u00f6rk D\u00e9j\u00e0 Vu"),
+                                     QStringLiteral("\u0412\u0438\u043a\u0442\u043e\u0440 \u0426\u043e\u0439"),
+                                     QStringLiteral("\u5742\u672c\u9f8d\u4e00 \u3088\u308b"),
+                                     QStringLiteral("\u4e1c\u4eac") }) {
+            QTextLayout layout(text, QApplication::font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            QVERIFY(!runs.isEmpty());
+            for (const QGlyphRun& run : runs) {
+                QVERIFY2(installed.contains(run.rawFont().familyName()), qPrintable(run.rawFont().familyName()));
+                for (quint32 glyph : run.glyphIndexes())
+                    QVERIFY2(glyph != 0, qPrintable(text)); // glyph 0 is the empty box
+            }
+        }
     }
 
     void positionSliderFillsThePlayedPart()

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -80,10 +81,35 @@ private slots:
         QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(rig.view.viewport(), &drop);
         QVERIFY(drop.isAccepted());
+        QCOMPARE(rig.list.GetCount(), 1); // taken once the drop is over
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(rig.list.GetCount(), 2);
         QCOMPARE(rig.list.GetAt(1).text, QStringLiteral("/home/dj/Song.MP3"));
         QCOMPARE(rig.list.GetAt(1).tag, kTagDroppedFile);
         QVERIFY(rig.list.GetAt(1).length.isEmpty());
+
+        // A play list of another player adds its songs, in the drop's order.
+        QTemporaryDir dir;
+        const QString m3u = dir.filePath(QStringLiteral("set.m3u"));
+        QFile file(m3u);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n#EXTINF:10,One\n/home/dj/one.mp3\nrel/two.mp3\n");
+        file.close();
+        QMimeData lists;
+        lists.setUrls({ QUrl::fromLocalFile(QStringLiteral("/home/dj/before.mp3")), QUrl::fromLocalFile(m3u),
+                        QUrl::fromLocalFile(QStringLiteral("/home/dj/after.mp3")) });
+        QDragEnterEvent listEnter(at, Qt::CopyAction, &lists, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rig.view.viewport(), &listEnter);
+        QDropEvent listDrop(QPointF(at), Qt::CopyAction, &lists, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rig.view.viewport(), &listDrop);
+        QVERIFY(listDrop.isAccepted());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(rig.list.GetCount(), 6);
+        QCOMPARE(rig.list.GetAt(2).text, QStringLiteral("/home/dj/before.mp3"));
+        QCOMPARE(rig.list.GetAt(3).text, QStringLiteral("/home/dj/one.mp3"));
+        QCOMPARE(rig.list.GetAt(4).text, dir.filePath(QStringLiteral("rel/two.mp3")));
+        QCOMPARE(rig.list.GetAt(5).text, QStringLiteral("/home/dj/after.mp3"));
+        QVERIFY(rig.messages.shown.isEmpty());
 
         // Anything that is not files is refused.
         QMimeData text;
