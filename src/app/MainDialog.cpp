@@ -75,6 +75,7 @@ void CMainDialog::buildShell()
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
     ConnectLists();
     ConnectTransport();
+    ConnectBpmCounter();
     BindTagEditor();
 }
 

@@ -133,13 +133,17 @@ private:
     void FillDirectoryFilter();
     void ApplyDirectoryFilter();
 
-    // The main player's bitmaps and sliders, the BPM counter, the bus (MainDialogTransport.cpp).
+    // The main player's bitmaps and sliders (MainDialogTransport.cpp).
     void CreatePlayer();
     void ConnectTransport();
-    void StartMediaKeys();
     void OnTransportPress(CTransportBitmap* bitmap);
     void OnTransportRelease(const QPoint& clientPos);
+    // The session bus (MainDialogMpris.cpp).
+    void StartMediaKeys();
+    // The BPM counter button (MainDialogBpmCounter.cpp).
+    void ConnectBpmCounter();
     void OnBpmCounter();
+    // The refresh bitmap's full scan (MainDialogRefresh.cpp).
     void StartFullScan();
 
     // The tag editor's fields (MainDialogTagEditor.cpp).

@@ -1,29 +1,20 @@
-// The main player in the window: its bitmaps, sliders and displays, the BPM counter, the
-// refresh bitmap and the session bus.  The transport's logic is MainPlayer's.
+// The main player in the window: its transport bitmaps, the deck sliders, the mix length
+// and duck sliders.  The transport's logic is MainPlayer's.
 
 #include "app/MainDialog.h"
 
 #include "app/BitmapStatics.h"
 #include "app/MainWindowPlayerView.h"
-#include "app/Mpris.h"
 #include "app/player/MainPlayer.h"
 #include "app/player/PlayListQueue.h"
 #include "controls/CBitmapButton.h"
 #include "controls/CPositionSlider.h"
-#include "controls/CStaticFader.h"
 #include "controls/DigitDisplays.h"
 #include "controls/ToolTipControls.h"
-#include "library/ScanPlanning.h"
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
-#include "library/ui/CSongListCtrl.h"
-#include "library/ui/RunDriveScan.h"
-#include "mixing/ui/CBpmDialog.h"
 #include "playlists/PlayListModel.h"
 #include "playlists/RandomFill.h"
-
-#include <QPointer>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -33,87 +24,6 @@ TransportButton buttonOf(int index)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-// The view
-
-void MainWindowPlayerView::ShowStatus(const QString& text, const FaderColors& colors)
-{
-    CStaticFader* fader = m_window.statusFader();
-    fader->SetColors(colors.background, colors.text, colors.label);
-    fader->SetShadow(true);
-    fader->SetText(text, QString(), 0, false, QString(), QString(), true);
-}
-
-void MainWindowPlayerView::ShowElapsed(int minutes, int seconds, int hundredths)
-{
-    m_window.elapsedDisplay()->ShowTime(minutes, seconds, hundredths);
-}
-
-void MainWindowPlayerView::ShowRemaining(int minutes, int seconds, int hundredths)
-{
-    m_window.remainingDisplay()->ShowTime(minutes, seconds, hundredths);
-}
-
-void MainWindowPlayerView::SetPositionRange(int maxMs)
-{
-    const QSignalBlocker quiet(m_window.positionSlider());
-    m_window.positionSlider()->setRange(0, maxMs);
-}
-
-void MainWindowPlayerView::SetPosition(int ms)
-{
-    CPositionSlider* slider = m_window.positionSlider();
-    const QSignalBlocker quiet(slider);
-    slider->setValue(ms);
-    slider->Refresh();
-}
-
-void MainWindowPlayerView::SetPitchPosition(int position)
-{
-    const QSignalBlocker quiet(m_window.pitchSlider());
-    m_window.pitchSlider()->setValue(position);
-}
-
-void MainWindowPlayerView::ShowPitch(double value)
-{
-    m_window.pitchDisplay()->SetValue(value);
-}
-
-void MainWindowPlayerView::EnableDeckSliders(bool enable)
-{
-    m_window.pitchSlider()->setEnabled(enable);
-    m_window.positionSlider()->setEnabled(enable);
-    m_window.panSlider()->setEnabled(enable);
-}
-
-int MainWindowPlayerView::PanPosition() const
-{
-    return m_window.panSlider()->value();
-}
-
-void MainWindowPlayerView::ShowButton(TransportButton button, bool down)
-{
-    m_window.transportBitmap(static_cast<int>(button))->ShowDown(down);
-}
-
-bool MainWindowPlayerView::LibraryHasRows() const
-{
-    return m_window.libraryModel().GetCount() > 0;
-}
-
-void MainWindowPlayerView::SongStarted(const CSongRecord*, const QString&)
-{
-    // The played list logs the song here once it exists.
-}
-
-void MainWindowPlayerView::OpenConfiguration()
-{
-    // The configuration dialog opens here once it exists.
-}
-
-// ---------------------------------------------------------------------------------------
-// The window's side
 
 void CMainDialog::CreatePlayer()
 {
@@ -140,19 +50,6 @@ void CMainDialog::ConnectTransport()
         m_pPlayer->OnMixLengthSlider(position);
     });
     connect(m_controls.duck, &QSlider::valueChanged, this, [this](int position) { m_settings.Att = std::uint32_t(position); });
-    connect(m_controls.bpmCounter, &QAbstractButton::clicked, this, &CMainDialog::OnBpmCounter);
-}
-
-void CMainDialog::StartMediaKeys()
-{
-    m_pMpris = std::make_unique<MprisService>(*m_pPlayer, m_pLibrary->m_arrSongs, m_services.clock);
-    connect(m_pMpris.get(), &MprisService::raiseRequested, this, [this] {
-        showNormal();
-        raise();
-        activateWindow();
-    });
-    connect(m_pMpris.get(), &MprisService::quitRequested, this, &QWidget::close);
-    m_pMpris->start();
 }
 
 void CMainDialog::OnTransportPress(CTransportBitmap* bitmap)
@@ -196,36 +93,4 @@ void CMainDialog::OnTransportRelease(const QPoint& clientPos)
     }
     m_pPlayer->ReleaseSkip();
     m_pPlayer->ReleaseStop();
-}
-
-void CMainDialog::StartFullScan()
-{
-    m_tagEditor.SaveTagEditor(m_pLibrary->m_arrSongs, m_services.messages);
-    const DriveOptions drives { m_settings.SearchRemovableDrives, m_settings.SearchNetworkDrives,
-                                m_settings.SearchCdromDrives };
-    m_bHiddenForScan = true;
-    RunDriveScan(*m_pLibrary, m_services.clock, planLibraryScan(m_settingsStore, drives), this,
-                 [window = QPointer<CMainDialog>(this)] {
-                     if (!window)
-                         return;
-                     window->m_tagEditor.Clear();
-                     window->ShowTagEditorFields();
-                     window->FillDirectoryFilter();
-                     window->ApplyDirectoryFilter();
-                 });
-    m_bHiddenForScan = false;
-}
-
-void CMainDialog::OnBpmCounter()
-{
-    // Until the headphone player exists, the counter plays nothing; it needs a selected
-    // song to hand its count to.
-    const bool noSong = m_controls.libraryList->FirstSelectedRow() < 0;
-    BpmCounterHooks hooks;
-    hooks.setEditorBpm = [this](int bpm) {
-        m_tagEditor.m_strBpm = QString::number(bpm);
-        m_tagEditor.m_bEditChanged = true;
-        ShowTagEditorFields();
-    };
-    OpenBpmCounter(m_services.clock, m_services.messages, m_settings, noSong, hooks, this);
 }
