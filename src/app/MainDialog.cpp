@@ -22,6 +22,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -70,10 +71,14 @@ void CMainDialog::buildShell()
     m_deviceList->setObjectName(QStringLiteral("1133"));
     m_deviceList->hide();
 
+    // A main window, not a dialog: the title bar minimises and maximises it.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
     setStyleSheet(mainWindowStyleSheet());
     m_controls.logo->installEventFilter(this);
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
     ConnectLists();
+    SetUpPress();
     ConnectTransport();
     ConnectBpmCounter();
     BindTagEditor();
@@ -168,16 +173,30 @@ void CMainDialog::showAboutDialog()
     about.exec();
 }
 
-void CMainDialog::OnClose()
+void CMainDialog::SaveState()
 {
-    if (m_bStateSaved)
-        return;
-    m_bStateSaved = true;
     // 1. The played list is written to its history file here.
-    // 2. The song database; 3. the close-time settings.
-    m_pLibrary->SaveDatabase();
+    // 2. The song database, once there is one: a first scan still running has nothing to
+    // save yet.  3. The close-time settings.
+    if (m_pLibrary->IsComplete())
+        m_pLibrary->SaveDatabase();
     SaveSettingsAtClose(m_settingsStore, m_settings);
     m_settingsStore.sync();
+}
+
+void CMainDialog::OnClose()
+{
+    if (std::exchange(m_bClosed, true))
+        return;
+    SaveState();
+}
+
+void CMainDialog::Quit()
+{
+    OnClose();
+    // Every event loop ends now and any later one returns at once: the window's modal
+    // loop, and a box or dialog waiting for an answer (which then gets its safe answer).
+    QCoreApplication::exit(0);
 }
 
 void CMainDialog::DestroyWindow()
@@ -239,48 +258,6 @@ bool CMainDialog::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void CMainDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        if (CTransportBitmap* bitmap = transportBitmapAt(event->position().toPoint())) {
-            grabMouse();
-            OnTransportPress(bitmap);
-            return;
-        }
-    }
-    if (event->button() == Qt::LeftButton && event->position().y() < kDragStripHeight) {
-        m_bDragging = true;
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        grabMouse();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void CMainDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_bDragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
-void CMainDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && !m_bDragging) {
-        releaseMouse();
-        OnTransportRelease(event->position().toPoint());
-        return;
-    }
-    if (m_bDragging) {
-        m_bDragging = false;
-        releaseMouse();
-        return;
-    }
-    QDialog::mouseReleaseEvent(event);
 }
 
 void CMainDialog::contextMenuEvent(QContextMenuEvent* event)

@@ -21,6 +21,7 @@ class AudioSystem;
 class CRuntimeRandom;
 class MainPlayer;
 class MainWindowPlayerView;
+class PressCapture;
 class MprisService;
 class PlayListQueue;
 class CResizeCtrl;
@@ -45,9 +46,16 @@ public:
     bool OnInitDialog();
     // System-menu commands: 16..31 open the About dialog.
     void OnSysCommand(int command);
-    // Saves state (played list, song database, settings); runs once however the program
-    // is closed (close box, SIGTERM/SIGINT, logout).
+    // Saves state (played list, song database, settings) each time it is called: a
+    // session manager's save request.
+    void SaveState();
+    // The close: saves state once however the program is closed (close box, SIGTERM,
+    // logout, the session bus's Quit).
     void OnClose();
+    // A request to end the program from outside (a termination signal, the session
+    // bus): saves state and ends every modal loop, a message box's included, so that the
+    // process ends even while a box waits for an answer.
+    void Quit();
     // Stops the workers and frees everything the window owns.
     void DestroyWindow();
 
@@ -138,12 +146,15 @@ private:
     void ConnectTransport();
     void OnTransportPress(CTransportBitmap* bitmap);
     void OnTransportRelease(const QPoint& clientPos);
+    // The window's own mouse: presses on the transport bitmaps and the drag strip
+    // (MainDialogMouse.cpp).
+    void SetUpPress();
     // The session bus (MainDialogMpris.cpp).
     void StartMediaKeys();
     // The BPM counter button (MainDialogBpmCounter.cpp).
     void ConnectBpmCounter();
     void OnBpmCounter();
-    // The refresh bitmap's full scan (MainDialogRefresh.cpp).
+    // The full scan, at the first start or from the refresh bitmap (MainDialogScan.cpp).
     void StartFullScan();
 
     // The tag editor's fields (MainDialogTagEditor.cpp).
@@ -156,7 +167,7 @@ private:
     Services& m_services;
     SettingsStore& m_settingsStore;
     AppSettings m_settings;
-    bool m_bStateSaved = false;
+    bool m_bClosed = false;
     bool m_bDestroyed = false;
     bool m_bHiddenForScan = false; // the scan about to start hides the window
 
@@ -174,12 +185,14 @@ private:
     std::unique_ptr<MainPlayer> m_pPlayer;
     std::unique_ptr<MprisService> m_pMpris;
     CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any
+    PressCapture* m_pPress = nullptr;              // a press on a bitmap or the drag strip
 
     MainControls m_controls;
     QComboBox* m_deviceList = nullptr; // 1133, hidden: the output devices in enumeration order
     CResizeCtrl* m_pResize = nullptr;  // a child object; gone with the window
 
-    // Window drag strip: the top 15 pixels of the client area.
+    // Window drag strip: the top 15 pixels of the client area.  The window manager moves
+    // the window; without one (or where it cannot) the window follows the mouse itself.
     static constexpr int kDragStripHeight = 15;
     bool m_bDragging = false;
     QPoint m_dragOffset;

@@ -13,6 +13,6 @@ void CMainDialog::StartMediaKeys()
         raise();
         activateWindow();
     });
-    connect(m_pMpris.get(), &MprisService::quitRequested, this, &QWidget::close);
+    connect(m_pMpris.get(), &MprisService::quitRequested, this, &CMainDialog::Quit);
     m_pMpris->start();
 }

@@ -5,7 +5,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/Messages.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 SongLibrary::SongLibrary(Clock& clock, MessageService& messages, AppPaths paths)
     : m_messages(messages)
@@ -29,6 +32,7 @@ QString SongLibrary::DirectoryStatusPath() const
 bool SongLibrary::LoadDatabase()
 {
     m_arrSongs.RemoveAll();
+    m_bComplete = false;
     const QString path = DatabasePath();
     QByteArray bytes;
     if (!readWholeFile(path, bytes) || bytes.isEmpty())
@@ -36,18 +40,18 @@ bool SongLibrary::LoadDatabase()
     std::vector<std::unique_ptr<CSongRecord>> songs;
     if (!decodeSongDatabase(bytes, songs)) {
         const QString aside = setAsideDamaged(path);
-        m_messages.show({ aside.isEmpty()
-                              ? QStringLiteral("The song database \"%1\" is damaged and could not be read. The song "
-                                               "library will be rebuilt.")
-                                    .arg(path)
-                              : QStringLiteral("The song database \"%1\" is damaged and could not be read. It was kept "
-                                               "as \"%2\" and the song library will be rebuilt.")
-                                    .arg(path, aside),
-                          appTitle(), MsgIcon::Warning });
+        m_strPendingNotice = aside.isEmpty()
+            ? QStringLiteral("The song database \"%1\" is damaged and could not be read. The song library will be "
+                             "rebuilt.")
+                  .arg(path)
+            : QStringLiteral("The song database \"%1\" is damaged and could not be read. It was kept as \"%2\" "
+                             "and the song library will be rebuilt.")
+                  .arg(path, aside);
         return false;
     }
     for (auto& song : songs)
         m_arrSongs.Add(std::move(song));
+    m_bComplete = true;
     return true;
 }
 
@@ -102,11 +106,20 @@ bool SongLibrary::ConfirmRefresh()
 
 bool SongLibrary::ScanDrives(ScanPlan plan, LibraryScanJob::ProgressFn onProgress, std::function<void()> onFinished)
 {
+    if (IsScanning())
+        return false;
+    // From here until the new database is saved, the files on disk are no finished
+    // library: without the status file the next start scans again.
+    QFile::remove(DirectoryStatusPath());
     return m_scanJob.Start(std::move(plan), std::move(onProgress),
                            [this, done = std::move(onFinished)](ScanResult&& result) {
                                applyScanResult(std::move(result));
                                if (done)
                                    done();
+                               // Once the library is back in its window.
+                               if (!m_strPendingNotice.isEmpty())
+                                   m_messages.show({ std::exchange(m_strPendingNotice, QString()), appTitle(),
+                                                     MsgIcon::Warning });
                            });
 }
 
@@ -114,13 +127,17 @@ void SongLibrary::applyScanResult(ScanResult&& result)
 {
     m_arrSongs.RemoveAll();
     m_arrDirectories = std::move(result.directoryList);
+    for (auto& song : result.songs)
+        AddSong(std::move(song));
+    m_bComplete = true;
+
+    // The database first: the status file beside it says it is whole.
     QString error;
-    if (!m_paths.ensureDirs()
-        || !writeFileAtomically(DirectoryStatusPath(), encodeDirectoryStatus(m_arrDirectories), &error)) {
+    if (SaveDatabase()
+        && (!m_paths.ensureDirs()
+            || !writeFileAtomically(DirectoryStatusPath(), encodeDirectoryStatus(m_arrDirectories), &error))) {
         m_messages.show({ QStringLiteral("The directory list could not be saved (%1).")
                               .arg(error.isEmpty() ? DirectoryStatusPath() : error),
                           appTitle(), MsgIcon::Error });
     }
-    for (auto& song : result.songs)
-        AddSong(std::move(song));
 }

@@ -1,4 +1,5 @@
-// The refresh bitmap's full scan of the drives.
+// The full scan of the drives, however it starts: the first start without a usable
+// library, or the refresh bitmap.
 
 #include "app/MainDialog.h"
 
@@ -10,9 +11,14 @@
 
 void CMainDialog::StartFullScan()
 {
-    m_tagEditor.SaveTagEditor(m_pLibrary->m_arrSongs, m_services.messages);
+    // Edits the user has not saved go to their file before the identifiers change; an
+    // untouched song's file is left as it is.
+    if (m_tagEditor.m_bEditChanged)
+        m_tagEditor.SaveTagEditor(m_pLibrary->m_arrSongs, m_services.messages);
     const DriveOptions drives { m_settings.SearchRemovableDrives, m_settings.SearchNetworkDrives,
                                 m_settings.SearchCdromDrives };
+    // The scan hides the window until the songs are in; that hide must not end the
+    // window's modal loop.
     m_bHiddenForScan = true;
     RunDriveScan(*m_pLibrary, m_services.clock, planLibraryScan(m_settingsStore, drives), this,
                  [window = QPointer<CMainDialog>(this)] {
