@@ -100,6 +100,7 @@ bool CMainDialog::OnInitDialog()
     LoadControlPictures();
     fillDeviceList();
     LoadSettings(m_settingsStore, deviceDescriptions(), m_services.messages, m_settings);
+    ReportUnwritableFolders();
     // The mixer of the selected card sets up the master and wave sliders here.
     ShowStartupTexts();
     FillGenreList();
@@ -175,6 +176,10 @@ void CMainDialog::showAboutDialog()
 
 void CMainDialog::SaveState()
 {
+    // Folders that cannot be written were reported at start: nothing to try, and no box
+    // at the close (a logout) for what the user already knows.
+    if (!m_services.paths.unwritableFolders().isEmpty())
+        return;
     // 1. The played list is written to its history file here.
     // 2. The song database, once there is one: a first scan still running has nothing to
     // save yet.  3. The close-time settings.

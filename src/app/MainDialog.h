@@ -130,6 +130,7 @@ private:
     void SetUpDuckSlider();
     void SetToolTips();
     void SetUpMixLengthSlider();
+    void ReportUnwritableFolders();
 
     // Resizable layout and splitter bars (MainDialogLayout.cpp).
     void SetUpResizableLayout();

@@ -12,6 +12,7 @@
 #include "controls/FaderColors.h"
 #include "controls/ToolTipControls.h"
 #include "mixing/ui/CCrossfadeCtrl.h"
+#include "platform/Messages.h"
 #include "resources/Resources.h"
 
 #include <QPushButton>
@@ -127,4 +128,15 @@ void CMainDialog::SetUpMixLengthSlider()
     const int position = m_controls.mixLength->value();
     m_controls.mixLengthDisplay->SetValue(position);
     m_pPlayer->Mix().SetMixStepForPosition(position);
+}
+
+void CMainDialog::ReportUnwritableFolders()
+{
+    // Said once, now, rather than found out when the close cannot save.
+    const QStringList folders = m_services.paths.unwritableFolders();
+    if (folders.isEmpty())
+        return;
+    m_services.messages.show({ QStringLiteral("Spinhall cannot save its files in \"%1\": changes will not be kept.")
+                                   .arg(folders.join(QStringLiteral("\", \""))),
+                               appTitle(), MsgIcon::Warning });
 }

@@ -131,6 +131,9 @@ void SongLibrary::applyScanResult(ScanResult&& result)
         AddSong(std::move(song));
     m_bComplete = true;
 
+    // A data folder that cannot take a file was reported when the program started.
+    if (!m_paths.unwritableFolders().isEmpty())
+        return;
     // The database first: the status file beside it says it is whole.
     QString error;
     if (SaveDatabase()

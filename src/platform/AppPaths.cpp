@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -44,4 +45,17 @@ QString AppPaths::dataFile(const QString& name) const
 bool AppPaths::ensureDirs() const
 {
     return QDir().mkpath(m_dataDir) && QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
+}
+
+QStringList AppPaths::unwritableFolders() const
+{
+    QStringList unwritable;
+    for (const QString& folder : { QFileInfo(m_settingsFile).absolutePath(), QDir(m_dataDir).absolutePath() }) {
+        if (unwritable.contains(folder))
+            continue;
+        QTemporaryFile probe(folder + QStringLiteral("/.spinhall-write-test-XXXXXX"));
+        if (!QDir().mkpath(folder) || !probe.open())
+            unwritable << folder;
+    }
+    return unwritable;
 }
