@@ -4,10 +4,13 @@
 #include "resources/Resources.h"
 #include "resources/SkinColors.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+
+#include <utility>
 
 namespace {
 
@@ -212,13 +215,27 @@ int CBitmapMenu::IndexAt(const QPoint& pos) const
     return -1;
 }
 
+void CBitmapMenu::mousePressEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint())) {
+        m_bArmed = true;
+        return;
+    }
+    COffscreenWidget::mousePressEvent(event); // a press outside closes the menu
+}
+
 void CBitmapMenu::mouseMoveEvent(QMouseEvent* event)
 {
     SetSelected(IndexAt(event->position().toPoint()));
+    if (event->buttons() != Qt::NoButton
+        && (event->globalPosition().toPoint() - m_openedAt).manhattanLength() >= QApplication::startDragDistance())
+        m_bArmed = true;
 }
 
 void CBitmapMenu::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!std::exchange(m_bArmed, false))
+        return;
     const int index = IndexAt(event->position().toPoint());
     if (index >= 0 && !m_items[index].item.m_bSeparator)
         Choose(index);
@@ -269,6 +286,8 @@ void CBitmapMenu::Popup(const QPoint& globalPos)
 {
     m_nChosen = 0;
     m_nSelected = -1;
+    m_openedAt = globalPos;
+    m_bArmed = false;
     Relayout();
     move(globalPos);
     show();
