@@ -3,11 +3,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +32,16 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
+// Six letters or digits, as mkstemp would choose.
+QByteArray randomSuffix()
+{
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(6, '\0');
+    for (char& c : suffix)
+        c = kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+    return suffix;
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString& path)
@@ -40,17 +50,17 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
     const QFileInfo info(path);
     m_dir = QFile::encodeName(info.absolutePath());
     m_target = QFile::encodeName(info.absoluteFilePath());
-    m_tmp = m_target + ".tmp-XXXXXX";
-
-    m_fd = ::mkstemp(m_tmp.data());
-    if (m_fd < 0) {
-        m_error = errnoText("cannot create a temporary file beside", path);
-        return;
+    // Data files are ordinary user files: 0666 less the umask, which open() applies
+    // itself.  (mkstemp would make the file 0600, and reading the umask means changing
+    // it, for every thread of the process at once.)
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_tmp = m_target + ".tmp-" + randomSuffix();
+        m_fd = ::open(m_tmp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
     }
-    // mkstemp makes the file 0600; data files are ordinary user files.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    (void)::fchmod(m_fd, 0666 & ~mask);
+    if (m_fd < 0)
+        m_error = errnoText("cannot create a temporary file beside", path);
 }
 
 AtomicFileWriter::~AtomicFileWriter()
