@@ -18,6 +18,7 @@
 #include "playlists/PlayListModel.h"
 #include "playlists/RandomFill.h"
 #include "playlists/ui/CMyListCtrl2.h"
+#include "resources/SkinFont.h"
 #include "settings/RegistrySettings.h"
 
 #include <QCloseEvent>
@@ -74,6 +75,7 @@ void CMainDialog::buildShell()
     // A main window, not a dialog: the title bar minimises and maximises it.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
+    setFont(skin::uiFont());
     setStyleSheet(mainWindowStyleSheet());
     m_controls.logo->installEventFilter(this);
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);

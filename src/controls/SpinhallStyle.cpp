@@ -1,6 +1,7 @@
 #include "controls/SpinhallStyle.h"
 
 #include "resources/SkinColors.h"
+#include "resources/SkinFont.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -43,6 +44,7 @@ void applySpinhallStyle(QApplication& app)
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
     app.setPalette(spinhallPalette());
+    app.setFont(skin::uiFont());
     const QString accent = skin::accent().name();
     const QString panel = skin::panel().name();
     const QString light = skin::light().name();

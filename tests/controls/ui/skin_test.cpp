@@ -6,6 +6,7 @@
 #include "controls/SpinhallStyle.h"
 #include "resources/Resources.h"
 #include "resources/SkinColors.h"
+#include "resources/SkinFont.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -24,6 +25,20 @@ private slots:
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), skin::accent());
         QCOMPARE(QApplication::palette().color(QPalette::Base), skin::base());
         QVERIFY(qApp->styleSheet().contains(QStringLiteral("QToolTip")));
+    }
+
+    // The widgets' text is set in the skin's family, whatever fonts the machine has
+    // besides (the suite also runs this under a font configuration with extra faces).
+    void everyTextIsInTheSkinsFamily()
+    {
+        QCOMPARE(QFontInfo(QApplication::font()).family(), skin::fontFamily());
+        CBitmapButton plain(QStringLiteral("NoSuchPicture"), nullptr);
+        QCOMPARE(QFontInfo(plain.font()).family(), skin::fontFamily());
+        for (bool bold : { false, true }) {
+            QFont font(skin::fontFamily(), 9);
+            font.setBold(bold);
+            QCOMPARE(QFontInfo(font).family(), skin::fontFamily()); // the set-up installs both weights
+        }
     }
 
     void positionSliderFillsThePlayedPart()
