@@ -75,8 +75,8 @@ private:
     QList<After> m_after;
 
     bool m_bDragging = false;
-    // The drag's hold on the mouse and the keyboard (Escape); a box opening, the window
-    // losing the focus or the bar hiding ends the drag where the copy is.
+    // The drag's hold on the mouse and the keyboard (Escape); a box opening or the bar
+    // hiding ends the drag where the copy is.
     PressCapture* m_pCapture = nullptr;
     int m_nPressAlong = 0; // global mouse position along the axis at the press
     int m_nDistance = 0;

@@ -54,20 +54,10 @@ void PressCapture::Lose()
 
 bool PressCapture::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_bHeld) {
-        switch (event->type()) {
-        case QEvent::WindowBlocked:
-        case QEvent::Hide:
-            Lose();
-            break;
-        case QEvent::WindowDeactivate:
-            if (watched == m_window)
-                Lose();
-            break;
-        default:
-            break;
-        }
-    }
+    // Not on a change of the active window: focus may come and go during a press (the
+    // window manager activating the window pressed), and the release still comes.
+    if (m_bHeld && (event->type() == QEvent::WindowBlocked || event->type() == QEvent::Hide))
+        Lose();
     return QObject::eventFilter(watched, event);
 }
 

@@ -9,9 +9,9 @@
 // grab still held would take every click meant for the box, which then answers only the
 // keyboard.
 //
-// So a press ends as soon as its window is blocked, hidden or loses the focus: the grab,
-// if any, is let go before the box takes input, and onLost tells the owner, which puts
-// its pictures back up without acting (as for a release outside the control).
+// So a press ends as soon as its window is blocked or hidden: the grab, if any, is let
+// go before the box takes input, and onLost tells the owner, which puts its pictures
+// back up without acting (as for a release outside the control).
 //
 // User-interface thread only.
 

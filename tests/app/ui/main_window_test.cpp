@@ -2,6 +2,7 @@
 // it leaves in the settings file.
 
 #include "MainWindowRig.h"
+#include "controls/ui/GlyphCompare.h"
 
 #include "app/BitmapStatics.h"
 #include "app/MainLayout.h"
@@ -11,9 +12,11 @@
 #include "controls/DigitDisplays.h"
 #include "controls/ToolTipControls.h"
 #include "library/SongListModel.h"
+#include "resources/ResourceIds.h"
 #include "mixing/ui/CCrossfadeCtrl.h"
 
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QDirIterator>
 #include <QProcess>
 #include <QPushButton>
@@ -407,6 +410,62 @@ private slots:
         QVERIFY(rig.messages.shown[0].text.contains(rig.home.file(QStringLiteral("plain/home"))));
         rig.window->close();
         QCOMPARE(rig.messages.shown.size(), 1);
+    }
+
+    // The number displays show their values whole in the window, the first digit
+    // included: 100 on the volume and wave percentages, 100.00 on the pitch display.
+    void displaysShowTheirWholeValues()
+    {
+        MainWindowRig rig;
+        rig.start();
+        rig.window->pitchDisplay()->SetValue(100.0);
+        const CGlyphStrip strip(res::kSmallGlyphs, 8, 11);
+        const struct {
+            int id;
+            std::vector<int> cells;
+        } displays[] = {
+            { 1067, { 1, 0, 0 } },
+            { 1068, { 1, 0, 0 } },
+            { 1073, { 1, 0, 0, res::kSmallGlyphPoint, 0, 0 } },
+        };
+        for (const auto& d : displays) {
+            const QWidget* display = rig.control(d.id);
+            QVERIFY(display);
+            const QImage seen = rig.window->grab(display->geometry()).toImage();
+            QVERIFY2(seen.width() >= strip.GlyphWidth() * int(d.cells.size()), qPrintable(QString::number(d.id)));
+            QCOMPARE(cellMismatches(seen, strip, d.cells, Qt::black), QString());
+        }
+    }
+
+    // A window with a title bar that minimises and maximises it; the drag strip along the
+    // top moves it (through the window manager where there is one, here by following
+    // the mouse), and no grab is held while it does.
+    void titleBarAndDragStrip()
+    {
+        MainWindowRig rig;
+        CMainDialog& window = rig.start();
+        QCOMPARE(window.windowType(), Qt::Window);
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+        const QPoint before = window.pos();
+        const QPoint press(300, 5);
+        const QPoint pressGlobal = window.mapToGlobal(press);
+        const auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(window.mapFromGlobal(global)), QPointF(global), button, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &e);
+        };
+        send(QEvent::MouseButtonPress, pressGlobal, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, pressGlobal + QPoint(50, 20), Qt::NoButton, Qt::LeftButton);
+        QVERIFY(!QWidget::mouseGrabber());
+        send(QEvent::MouseButtonRelease, pressGlobal + QPoint(50, 20), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(window.pos(), before + QPoint(50, 20));
+        // A press below the strip does not move it.
+        send(QEvent::MouseButtonPress, window.mapToGlobal(QPoint(300, 400)), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, window.mapToGlobal(QPoint(330, 420)), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, window.mapToGlobal(QPoint(330, 420)), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(window.pos(), before + QPoint(50, 20));
     }
 
 #ifdef SPINHALL_PROGRAM
