@@ -9,8 +9,8 @@
 #include "controls/CPositionSlider.h"
 #include "controls/CStaticFader.h"
 #include "controls/DigitDisplays.h"
-#include "controls/FaderColors.h"
 #include "controls/ToolTipControls.h"
+#include "mixing/MixController.h"
 #include "mixing/ui/CCrossfadeCtrl.h"
 #include "platform/Messages.h"
 #include "resources/Resources.h"
@@ -20,15 +20,12 @@
 
 namespace {
 
-// The fader colours of the players' status texts: black, the text yellow, the label green.
-constexpr std::uint32_t kFaderBackground = 0;
-constexpr std::uint32_t kFaderText = 51400;
-constexpr std::uint32_t kFaderLabel = 56320;
-
+// The players' status texts, in the transport's colours (black, the text yellow, the
+// label green).
 void showOnFader(CStaticFader& fader, const QString& text)
 {
-    fader.SetColors(fader::fromColorRef(kFaderBackground), fader::fromColorRef(kFaderText),
-                    fader::fromColorRef(kFaderLabel));
+    const FaderColors colors = statusColors();
+    fader.SetColors(colors.background, colors.text, colors.label);
     fader.SetText(text);
 }
 

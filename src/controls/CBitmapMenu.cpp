@@ -1,5 +1,6 @@
 #include "controls/CBitmapMenu.h"
 
+#include "controls/Frame3D.h"
 #include "controls/MenuMetrics.h"
 #include "resources/Resources.h"
 #include "resources/SkinColors.h"
@@ -16,12 +17,7 @@ namespace {
 
 void raisedFrame(QPainter& p, const QRect& r)
 {
-    p.setPen(skin::light());
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(skin::shadow());
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    drawFrame3d(p, r, skin::light(), skin::shadow());
 }
 
 } // namespace
