@@ -10,6 +10,7 @@
 #include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
 #include "audio/SoundDevice.h"
+#include "effects/LadspaHost.h"
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "mixing/CrossfadeModel.h"
@@ -83,6 +84,7 @@ void CMainDialog::buildShell()
     SetUpPress();
     ConnectTransport();
     ConnectBpmCounter();
+    ConnectPlugins();
     BindTagEditor();
 }
 

@@ -19,6 +19,7 @@
 
 class AudioSystem;
 class CRuntimeRandom;
+class LadspaHost;
 class MainPlayer;
 class MainWindowPlayerView;
 class PressCapture;
@@ -98,6 +99,13 @@ public:
     // its BPM was set); the Save button shows while there are unsaved changes.
     void ShowTagEditorFields();
 
+    // The equalizer dialog, modal (the Equalizer bitmap; Ctrl+E) (MainDialogEqualizer.cpp).
+    void OnEqualizer();
+    // The plug-in dialog, modal (the hidden "DSP_EFFECT" button); OnDspEffectKey is the
+    // F3 key's way in, with its warning first (MainDialogPlugins.cpp).
+    void OnDspEffect();
+    void OnDspEffectKey();
+
 
 signals:
     void aboutRequested();
@@ -158,6 +166,11 @@ private:
     // The full scan, at the first start or from the refresh bitmap (MainDialogScan.cpp).
     void StartFullScan();
 
+    // The plug-in dialog's button, and what a crashing plug-in could lose saved first
+    // (MainDialogPlugins.cpp).
+    void ConnectPlugins();
+    void SaveStateBeforePlugins();
+
     // The tag editor's fields (MainDialogTagEditor.cpp).
     void BindTagEditor();
     void FillGenreList();
@@ -183,6 +196,7 @@ private:
     std::unique_ptr<CRuntimeRandom> m_pRandom;
     std::unique_ptr<PlayListQueue> m_pQueue;
     std::unique_ptr<MainWindowPlayerView> m_pPlayerView;
+    std::unique_ptr<LadspaHost> m_pPluginHost; // outlives the player, whose decks run its modules
     std::unique_ptr<MainPlayer> m_pPlayer;
     std::unique_ptr<MprisService> m_pMpris;
     CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any

@@ -89,7 +89,8 @@ void CMainDialog::OnTransportRelease(const QPoint& clientPos)
         }
     } else if (pressed == index(TransportButton::Equalizer)) {
         pressed->ShowDown(false);
-        // The equalizer dialog opens here once it exists.
+        if (pressed->geometry().contains(clientPos))
+            OnEqualizer();
     }
     m_pPlayer->ReleaseSkip();
     m_pPlayer->ReleaseStop();

@@ -58,6 +58,8 @@ bool CMp3Decoder::Open(const QString& path)
     m_nStreamPos = 0;
     m_bAtEnd = false;
     applyEqualizer();
+    if (m_pDspFilter)
+        m_pDspFilter->Prepare(int(m_format.rate), m_format.channels);
     return true;
 }
 
@@ -178,6 +180,13 @@ void CMp3Decoder::SetEqualizer(const EqualizerRecord& record)
 {
     m_eqRecord = record;
     applyEqualizer();
+}
+
+void CMp3Decoder::SetDspFilter(DspFilter* filter)
+{
+    m_pDspFilter = filter;
+    if (filter && m_bOpen)
+        filter->Prepare(int(m_format.rate), m_format.channels);
 }
 
 void CMp3Decoder::applyEqualizer()

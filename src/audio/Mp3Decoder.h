@@ -99,9 +99,10 @@ public:
     void GetEqualizer(EqualizerRecord& record) const { record = m_eqRecord; }
 
     // The DSP effect every decoded block passes through, or none (nullptr).  Setting one
-    // replaces the previous, so a decoder never carries two.  The filter must outlive
-    // its use here (until replaced or the decoder is gone).
-    void SetDspFilter(DspFilter* filter) { m_pDspFilter = filter; }
+    // replaces the previous, so a decoder never carries two; the filter is prepared for
+    // the song's format.  The filter must outlive its use here (until replaced or the
+    // decoder is gone).
+    void SetDspFilter(DspFilter* filter);
 
 private:
     void applyEqualizer();

@@ -74,6 +74,11 @@ bool CPlayerChannel::Open(const QString& path)
     CSoundDevice* device = m_output.device(m_traits.slot);
     if (!decoder->IsOpen() || !device)
         return false;
+    if (m_shaping) {
+        const Shaping shaping = m_shaping();
+        decoder->SetEqualizer(shaping.equalizer);
+        decoder->SetDspFilter(shaping.filter);
+    }
     const PcmFormat format = *decoder->GetFormat();
     const PcmBytes chunk = kChunkBlocks * decoder->GetBlockSize();
     // One second, but never less than three chunks: at 8 kHz a second holds fewer than

@@ -78,6 +78,14 @@ public:
     // One worker tick: count what was played, find the song's end, top the buffer up.
     void Feed();
 
+    // How each song sounds from its first block: asked as the song is opened, before
+    // anything is decoded (the main player's equalizer record and effect).
+    struct Shaping {
+        EqualizerRecord equalizer {};
+        DspFilter* filter = nullptr;
+    };
+    void setShapingHook(std::function<Shaping()> hook) { m_shaping = std::move(hook); }
+
     // Under the channel lock, for the decoder of the current song (nothing when empty).
     void SetEqualizer(const EqualizerRecord& record);
     void SetDspFilter(DspFilter* filter);
@@ -128,4 +136,5 @@ private:
     std::function<void()> m_endAction;
     std::function<void()> m_positioned;
     std::function<void(std::uint32_t)> m_loaded;
+    std::function<Shaping()> m_shaping;
 };

@@ -1,6 +1,7 @@
 #include "app/player/MainPlayer.h"
 
 #include "app/player/TransportMath.h"
+#include "audio/DspFilter.h"
 #include "audio/Mp3Decoder.h"
 #include "audio/SoundBuffer.h"
 #include "library/CSongArray.h"
@@ -46,6 +47,7 @@ MainPlayer::MainPlayer(const Deps& d)
         channel.setEndAction([this, deck] { OnDeckEnded(deck); });
         channel.setPositionedHook([this, deck] { StartDeckTimer(deck); });
         channel.setLoadedHook([this](std::uint32_t durationMs) { m_view.SetPositionRange(static_cast<int>(durationMs)); });
+        channel.setShapingHook([this, deck] { return CPlayerChannel::Shaping { m_eqRecord, DspLane(deck) }; });
     }
 }
 
@@ -314,8 +316,7 @@ void MainPlayer::StartLoadedDeck(Deck deck, const TakenSong& taken)
     if (buffer)
         buffer->SetPan(m_view.PanPosition() - 100);
     channel.SetEqualizer(m_eqRecord);
-    if (m_pDspModule)
-        channel.SetDspFilter(m_pDspModule);
+    channel.SetDspFilter(DspLane(deck));
 
     m_view.SongStarted(taken.song, taken.path);
     m_queue.RemoveFront();
@@ -420,6 +421,18 @@ void MainPlayer::SetEqualizer(const EqualizerRecord& record)
 void MainPlayer::SetDspFilter(DspFilter* filter)
 {
     m_pDspModule = filter;
+    if (!filter) {
+        // Off both decks before its owner may quit it: the outgoing song of a mix too.
+        m_deckA.SetDspFilter(nullptr);
+        m_deckB.SetDspFilter(nullptr);
+    } else if (m_bEqLive) {
+        CurrentChannel().SetDspFilter(DspLane(CurrentDeck()));
+    }
+}
+
+DspFilter* MainPlayer::DspLane(Deck deck) const
+{
+    return m_pDspModule ? m_pDspModule->Lane(deck == Deck::A ? 0 : 1) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

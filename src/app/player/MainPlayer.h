@@ -66,9 +66,12 @@ public:
     void OnMixLengthSlider(int position);
 
     // The equalizer record sent to each deck as its song starts (and live to the
-    // current deck while m_bEqLive); the DSP module likewise.
+    // current deck while m_bEqLive); the DSP module likewise, each deck with its own
+    // lane of it.  Setting no module takes the old one off both decks at once.
     void SetEqualizer(const EqualizerRecord& record);
+    const EqualizerRecord& Equalizer() const { return m_eqRecord; }
     void SetDspFilter(DspFilter* filter);
+    DspFilter* DspModule() const { return m_pDspModule; }
 
     CPlayerChannel& DeckChannel(Deck deck) { return deck == Deck::A ? m_deckA : m_deckB; }
     CPlayerChannel& CurrentChannel() { return DeckChannel(CurrentDeck()); }
@@ -121,6 +124,7 @@ private:
     void KillDeckTimer(Deck deck);
     void ShowStopped();
     void OnDeckEnded(Deck deck);
+    DspFilter* DspLane(Deck deck) const;
     const CPlayerChannel& DeckChannel(Deck deck) const { return deck == Deck::A ? m_deckA : m_deckB; }
 
     Clock& m_clock;

@@ -12,8 +12,15 @@
 #include "controls/CStaticFader.h"
 #include "controls/DigitDisplays.h"
 #include "controls/ToolTipControls.h"
+#include "effects/EqPresets.h"
+#include "effects/ui/CDspDialog.h"
+#include "effects/ui/CEqDialog.h"
 #include "playlists/PlayListModel.h"
+#include "support/ModalSteps.h"
 
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -178,6 +185,82 @@ private slots:
         QCOMPARE(user.texts.size(), 2);
         QCOMPARE(user.ignored, 0);
         QCOMPARE(user.unexpected, 0);
+    }
+
+    void equalizerBitmapOpensTheEqualizerOnThePlayersRecord()
+    {
+        MainWindowRig rig;
+        rig.addSong("only.mp3", { "Only", "Artist", "Album", 120, 0 });
+        CMainDialog& window = rig.start();
+        MainPlayer& player = window.player();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
+
+        bool grabbed = true;
+        whenOpen<CEqDialog>([&](CEqDialog* eq) {
+            grabbed = QWidget::mouseGrabber() != nullptr;
+            QSlider* sixty = eq->findChild<QSlider*>(QStringLiteral("1009"));
+            sixty->setFocus();
+            for (int i = 0; i < 5; ++i)
+                QTest::keyClick(sixty, Qt::Key_PageUp);
+            QTest::keyClick(eq, Qt::Key_Escape);
+        });
+        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kEqualizerClick);
+        QVERIFY(!grabbed);
+        QVERIFY(!window.transportBitmap(4)->IsDown());
+        QCOMPARE(int(player.Equalizer()[0]), 50);
+        QCOMPARE(int(player.Equalizer()[32]), 50);
+        QCOMPARE(int(player.Equalizer()[1]), 0);
+        QVERIFY(QFile::exists(rig.home.paths().dataFile(eqPresetsFileName())));
+
+        // Opening again shows the record in force.
+        whenOpen<CEqDialog>([](CEqDialog* eq) {
+            QCOMPARE(eq->Slider(0)->value(), -50);
+            QTest::keyClick(eq, Qt::Key_Escape);
+        });
+        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kEqualizerClick);
+    }
+
+    void pluginDialogSavesFirstThenPutsTheModuleOnThePlayer()
+    {
+        QTemporaryDir plugins;
+        QVERIFY(QFile::copy(QStringLiteral("/usr/lib/ladspa/amp_1181.so"), plugins.filePath("amp_1181.so")));
+        const QByteArray oldPath = qgetenv("LADSPA_PATH");
+        qputenv("LADSPA_PATH", plugins.path().toLocal8Bit());
+        MainWindowRig rig;
+        rig.addSong("only.mp3", { "Only", "Artist", "Album", 120, 0 });
+        CMainDialog& window = rig.start();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
+        window.mixLengthSlider()->setValue(10);
+
+        std::uint32_t savedMixTime = 0;
+        whenOpen<CDspDialog>([&](CDspDialog* dialog) {
+            const SettingsStore written(rig.home.paths().settingsFile());
+            written.readDword(SettingsStore::groupFor(SettingsKeys::ConfigurationOptions),
+                              QStringLiteral("StartMixTime"), savedMixTime);
+            QCOMPARE(dialog->List()->count(), 2);
+            QListWidget* list = dialog->List();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+            QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+        });
+        // F3's way in: the warning first.
+        window.OnDspEffectKey();
+        QCOMPARE(rig.messages.texts(),
+                 QStringList { "You have found the Preliminary Winamp DSP Plugin Dialog. \nUSE AT YOUR OWN RISK!" });
+        QCOMPARE(savedMixTime, 12u);
+        QVERIFY(window.player().DspModule());
+
+        // "(none)" takes it off again.
+        whenOpen<CDspDialog>([](CDspDialog* dialog) {
+            QListWidget* list = dialog->List();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+        });
+        window.OnDspEffect();
+        QVERIFY(!window.player().DspModule());
+        if (oldPath.isNull())
+            qunsetenv("LADSPA_PATH");
+        else
+            qputenv("LADSPA_PATH", oldPath);
     }
 };
 

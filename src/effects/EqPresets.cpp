@@ -1,0 +1,92 @@
+#include "effects/EqPresets.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/BinaryIO.h"
+#include "platform/Messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The smallest preset: a one-byte length and ten positions.
+constexpr qsizetype kSmallestPreset = 1 + kEqSliderCount * 4;
+
+} // namespace
+
+QString eqPresetsFileName()
+{
+    return QStringLiteral("eqpresets.eqm");
+}
+
+bool decodeEqPresets(QByteArrayView bytes, std::vector<CEqPreset>& presets)
+{
+    presets.clear();
+    BinaryReader in(bytes);
+    std::uint32_t count = 0;
+    if (!in.readU32(count))
+        return false;
+    // Reserve only what the bytes can hold: a damaged count must not claim the memory.
+    presets.reserve(std::min<std::size_t>(count, std::size_t(in.remaining() / kSmallestPreset)));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        CEqPreset preset;
+        QByteArrayView name;
+        if (!in.readCountedStringView(name))
+            return false;
+        for (std::int32_t& position : preset.m_positions) {
+            if (!in.readI32(position))
+                return false;
+        }
+        preset.m_strName = QString::fromLatin1(name);
+        presets.push_back(std::move(preset));
+    }
+    return true;
+}
+
+QByteArray encodeEqPresets(const std::vector<CEqPreset>& presets)
+{
+    QByteArray bytes;
+    BinaryWriter out(bytes);
+    out.writeU32(std::uint32_t(presets.size()));
+    for (const CEqPreset& preset : presets) {
+        // 8-bit text: characters beyond Latin-1 are stored as "?".
+        out.writeCountedString(preset.m_strName.toLatin1());
+        for (std::int32_t position : preset.m_positions)
+            out.writeI32(position);
+    }
+    return bytes;
+}
+
+std::vector<CEqPreset> loadEqPresets(const QString& path, MessageService& messages)
+{
+    std::vector<CEqPreset> presets;
+    QByteArray bytes;
+    if (!readWholeFile(path, bytes) || bytes.isEmpty())
+        return presets;
+    if (decodeEqPresets(bytes, presets))
+        return presets;
+
+    const QString aside = setAsideDamaged(path);
+    const QString kept = presets.empty()
+                             ? QStringLiteral("No preset could be read.")
+                             : QStringLiteral("The first %1 preset(s) were read.").arg(presets.size());
+    messages.show({ aside.isEmpty() ? QStringLiteral("The equalizer presets file \"%1\" is damaged. %2").arg(path, kept)
+                                    : QStringLiteral("The equalizer presets file \"%1\" is damaged. %2 The file was "
+                                                     "kept as \"%3\".")
+                                          .arg(path, kept, aside),
+                    appTitle(), MsgIcon::Warning });
+    return presets;
+}
+
+bool saveEqPresets(const QString& path, const std::vector<CEqPreset>& presets, MessageService& messages)
+{
+    QString error;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (writeFileAtomically(path, encodeEqPresets(presets), &error))
+        return true;
+    messages.show({ QStringLiteral("The equalizer presets could not be saved (%1). The presets changed since the "
+                                   "equalizer opened are lost.")
+                        .arg(error.isEmpty() ? path : error),
+                    appTitle(), MsgIcon::Error });
+    return false;
+}
