@@ -32,6 +32,8 @@ const char* const kUsage =
     "                   (44.1 kHz, 16-bit stereo); uses the stored settings and song\n"
     "                   database and changes neither\n"
     "  --seconds N      with --render-mix: stop after N seconds of audio\n"
+    "  --cue FILE       with --render-mix: also write the track list as a CUE sheet\n"
+    "                   (each song's title, artist and start in OUT.wav)\n"
     "  -h, --help       show this help and exit\n"
     "  -v, --version    show the version and exit\n"
     "\n"
@@ -51,6 +53,7 @@ int runSpinhall(int argc, char** argv)
 {
     std::optional<RenderOptions> render;
     std::optional<int> seconds;
+    QString cueSheet;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "-h" || arg == "--help") {
@@ -68,6 +71,12 @@ int runSpinhall(int argc, char** argv)
             i += 2;
             continue;
         }
+        if (arg == "--cue") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return usageError("--cue needs a file name");
+            cueSheet = QFile::decodeName(argv[++i]);
+            continue;
+        }
         if (arg == "--seconds") {
             bool ok = false;
             const int n = i + 1 < argc ? QByteArray(argv[i + 1]).toInt(&ok) : 0;
@@ -82,10 +91,13 @@ int runSpinhall(int argc, char** argv)
     }
     if (seconds && !render)
         return usageError("--seconds goes with --render-mix");
+    if (!cueSheet.isEmpty() && !render)
+        return usageError("--cue goes with --render-mix");
 
     if (render) {
         QCoreApplication app(argc, argv);
         render->seconds = seconds;
+        render->cueSheet = cueSheet;
         render->progress = ::isatty(STDERR_FILENO) == 1;
         return renderMix(*render, AppPaths::fromEnvironment(), stderr);
     }

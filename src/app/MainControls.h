@@ -17,6 +17,7 @@ class CDigitDisplay;
 class CHSplitBar;
 class CLogoStatic;
 class CMyListCtrl2;
+class CPlayedListCtrl;
 class CPositionSlider;
 class CSignedDisplay;
 class CSongListCtrl;
@@ -33,6 +34,8 @@ class Clock;
 class CrossfadeModel;
 class PlayListCommands;
 class PlayListModel;
+class PlayedListCommands;
+class PlayedListModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -70,7 +73,7 @@ struct MainControls {
     // Lists.
     CWideComboBox* directoryFilter = nullptr;                     // 1064
     CMyListCtrl2* playList = nullptr;                             // 1010
-    QTableView* playedList = nullptr;                             // 1012
+    CPlayedListCtrl* playedList = nullptr;                        // 1012
     CSongListCtrl* libraryList = nullptr;                         // 1008
     std::array<CBitmapButton*, 5> columnButtons {};               // 1019, 1021, 1022, 1023, 1024
     CHSplitBar* hBar = nullptr;                                   // 1171
@@ -117,6 +120,8 @@ struct MainControlDeps {
     SongListModel& library;
     PlayListModel& playList;
     PlayListCommands& playListCommands;
+    PlayedListModel& played;
+    PlayedListCommands& playedCommands;
 };
 
 // Creates every control of the main window as a child of window, in its design place.

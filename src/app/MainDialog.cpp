@@ -14,9 +14,13 @@
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "mixing/CrossfadeModel.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/Messages.h"
 #include "playlists/PlayListCommands.h"
 #include "playlists/PlayListModel.h"
+#include "playlists/PlayedHistory.h"
+#include "playlists/PlayedListCommands.h"
+#include "playlists/PlayedListModel.h"
 #include "playlists/RandomFill.h"
 #include "playlists/ui/CMyListCtrl2.h"
 #include "resources/SkinFont.h"
@@ -53,6 +57,7 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     setObjectName(QStringLiteral("102"));
     // The design size: the resizable layout measures every change from it.
     resize(mainlayout::kDesignSize);
+    CreatePlayedList();
     CreatePlayer();
     buildShell();
 }
@@ -67,7 +72,8 @@ CMainDialog::~CMainDialog()
 void CMainDialog::buildShell()
 {
     createMainControls(m_controls, *this,
-                       { m_services.clock, *m_pCrossfade, *m_pLibraryModel, *m_pPlayListModel, *m_pPlayListCommands });
+                       { m_services.clock, *m_pCrossfade, *m_pLibraryModel, *m_pPlayListModel, *m_pPlayListCommands,
+                         *m_pPlayedModel, *m_pPlayedCommands });
 
     m_deviceList = new QComboBox(this);
     m_deviceList->setObjectName(QStringLiteral("1133"));
@@ -85,6 +91,9 @@ void CMainDialog::buildShell()
     ConnectTransport();
     ConnectBpmCounter();
     ConnectPlugins();
+    ConnectPlayedList();
+    ConnectFind();
+    ConnectSessionKeeping();
     BindTagEditor();
 }
 
@@ -99,6 +108,7 @@ bool CMainDialog::OnInitDialog()
     // 7. The drag cursors 274 and 106 come with dragging songs between the lists.
     setWindowTitle(kCaption);    // 8.
     SetUpSplitBars();            // 9.
+    RestoreWindowPlacement();    // as the last run left it
 
     // 10. Pictures, icons, settings, mixer, displays, genres.
     LoadControlPictures();
@@ -117,7 +127,8 @@ bool CMainDialog::OnInitDialog()
     FillDirectoryFilter();       // 16.
     ApplyDirectoryFilter();
     m_controls.playList->viewport()->update();
-    // 17. The played list is read from its history file here.
+    m_pPlayedHistory->LoadPlayedList(); // 17.
+    RestorePlayList();
     SetUpDuckSlider();           // 18.
     SetToolTips();               // 19.
     SetUpMixLengthSlider();      // 20.
@@ -184,12 +195,14 @@ void CMainDialog::SaveState()
     // at the close (a logout) for what the user already knows.
     if (!m_services.paths.unwritableFolders().isEmpty())
         return;
-    // 1. The played list is written to its history file here.
+    m_pPlayedHistory->SavePlayedList(); // 1.
+    SavePlayListNow();
     // 2. The song database, once there is one: a first scan still running has nothing to
     // save yet.  3. The close-time settings.
     if (m_pLibrary->IsComplete())
         m_pLibrary->SaveDatabase();
     SaveSettingsAtClose(m_settingsStore, m_settings);
+    SaveWindowPlacement();
     m_settingsStore.sync();
 }
 

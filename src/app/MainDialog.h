@@ -15,9 +15,16 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class AudioSystem;
+class BackgroundFileWriter;
+class CSongRecord;
+class PlayedHistory;
+class PlayedListCommands;
+class PlayedListModel;
+class QPrinter;
 class CRuntimeRandom;
 class LadspaHost;
 class MainPlayer;
@@ -73,6 +80,13 @@ public:
     CrossfadeModel& crossfadeModel() const { return *m_pCrossfade; }
     CTagEditor& tagEditor() { return m_tagEditor; }
     MainPlayer& player() const { return *m_pPlayer; }
+    PlayedListModel& playedModel() const { return *m_pPlayedModel; }
+
+    // A song the main player started: the played list logs it (MainDialogPlayedList.cpp).
+    void LogPlayed(const CSongRecord* song, const QString& path);
+    // How "&Print" sets up its printer: the print dialog unless replaced.  False: cancelled.
+    using PrinterChooser = std::function<bool(QPrinter& printer)>;
+    void SetPrinterChooser(PrinterChooser chooser) { m_printerChooser = std::move(chooser); }
 
     // The controls, by name.  The transport reaches its displays and sliders here.
     const MainControls& controls() const { return m_controls; }
@@ -171,6 +185,23 @@ private:
     void ConnectPlugins();
     void SaveStateBeforePlugins();
 
+    // The played list and its history file (MainDialogPlayedList.cpp).
+    void CreatePlayedList();
+    void ConnectPlayedList();
+    void PrintPlayedList();
+
+    // The find dialog (MainDialogFind.cpp).
+    void ConnectFind();
+    void OnFind();
+
+    // The play list, the window's size and the bars kept across runs (MainDialogSession.cpp).
+    void ConnectSessionKeeping();
+    void RestoreWindowPlacement();
+    void SaveWindowPlacement();
+    void RestorePlayList();
+    void SavePlayListSoon();
+    bool SavePlayListNow();
+
     // The tag editor's fields (MainDialogTagEditor.cpp).
     void BindTagEditor();
     void FillGenreList();
@@ -199,6 +230,12 @@ private:
     std::unique_ptr<LadspaHost> m_pPluginHost; // outlives the player, whose decks run its modules
     std::unique_ptr<MainPlayer> m_pPlayer;
     std::unique_ptr<MprisService> m_pMpris;
+    std::unique_ptr<BackgroundFileWriter> m_pFileWriter;
+    std::unique_ptr<PlayedListModel> m_pPlayedModel;
+    std::unique_ptr<PlayedListCommands> m_pPlayedCommands;
+    std::unique_ptr<PlayedHistory> m_pPlayedHistory;
+    PrinterChooser m_printerChooser;
+    bool m_bPlayListSavePending = false;
     CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any
     PressCapture* m_pPress = nullptr;              // a press on a bitmap or the drag strip
 

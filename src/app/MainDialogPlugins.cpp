@@ -9,6 +9,7 @@
 #include "effects/LadspaHost.h"
 #include "effects/ui/CDspDialog.h"
 #include "library/SongLibrary.h"
+#include "playlists/PlayedHistory.h"
 #include "platform/Messages.h"
 #include "settings/RegistrySettings.h"
 
@@ -53,9 +54,6 @@ void CMainDialog::OnDspEffect()
 void CMainDialog::SaveStateBeforePlugins()
 {
     // A plug-in runs inside this process, and one that crashes takes the process with
-    // it.  What the close would write goes to disk first:
-    // PLAYED-LIST HISTORY: write the played list's history file here, as at close.
-    m_pLibrary->SaveDatabase();
-    SaveSettingsAtClose(m_settingsStore, m_settings);
-    m_settingsStore.sync();
+    // it.  What the close would write goes to disk first.
+    SaveState();
 }

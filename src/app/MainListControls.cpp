@@ -8,6 +8,7 @@
 #include "library/ui/CSongListCtrl.h"
 #include "library/ui/ListViewSkin.h"
 #include "playlists/ui/CMyListCtrl2.h"
+#include "playlists/ui/CPlayedListCtrl.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,38 +16,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStandardItemModel>
-#include <QTableView>
 
 namespace {
-
-// The played list's columns: header and width in pixels.
-struct PlayedColumn {
-    const char* header;
-    int width;
-};
-constexpr PlayedColumn kPlayedColumns[] = {
-    { "Played", 225 }, { "Date", 80 }, { "Time", 80 }, { "Len", 80 }, { "BPM", 80 },
-};
-
-int playedColumnWidth(int column)
-{
-    return kPlayedColumns[column].width;
-}
-
-// The played list: a report list of the songs started, newest first.
-QTableView* createPlayedList(QWidget& window)
-{
-    auto* view = placed(new QTableView(&window), ctl::PlayedList);
-    auto* model = new QStandardItemModel(0, int(std::size(kPlayedColumns)), view);
-    for (int c = 0; c < int(std::size(kPlayedColumns)); ++c)
-        model->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kPlayedColumns[c].header));
-    view->setModel(model);
-    applyListSkin(*view, false);
-    setColumnWidths(*view, model->columnCount(), &playedColumnWidth);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return view;
-}
 
 QLabel* fieldLabel(QWidget& window, int controlId, const QString& text)
 {
@@ -92,7 +63,7 @@ void createListArea(MainControls& c, QWidget& window, const MainControlDeps& dep
     c.directoryFilter = placed(new CWideComboBox(&window), ctl::DirectoryFilter);
     c.playList = placed(new CMyListCtrl2(deps.playList, deps.playListCommands, &window), ctl::PlayList);
     c.hBar = placed(new CHSplitBar(&window, ctl::HSplitBar), ctl::HSplitBar);
-    c.playedList = createPlayedList(window);
+    c.playedList = placed(new CPlayedListCtrl(deps.played, deps.playedCommands, &window), ctl::PlayedList);
     c.vBar = placed(new CVSplitBar(&window, ctl::VSplitBar), ctl::VSplitBar);
     c.libraryList = placed(new CSongListCtrl(deps.library, deps.clock, &window), ctl::LibraryList);
 

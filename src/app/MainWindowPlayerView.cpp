@@ -78,9 +78,9 @@ bool MainWindowPlayerView::LibraryHasRows() const
     return m_window.libraryModel().GetCount() > 0;
 }
 
-void MainWindowPlayerView::SongStarted(const CSongRecord*, const QString&)
+void MainWindowPlayerView::SongStarted(const CSongRecord* song, const QString& path)
 {
-    // The played list logs the song here once it exists.
+    m_window.LogPlayed(song, path);
 }
 
 void MainWindowPlayerView::OpenConfiguration()

@@ -70,6 +70,19 @@ split::Range CSplitBar::AllowedRange() const
     return split::allowedRange(Start(client), End(client), starts, ends, m_nMinBefore, m_nMinAfter);
 }
 
+void CSplitBar::MoveTo(int start)
+{
+    const split::Range range = AllowedRange();
+    if (!range.allowsDrag())
+        return;
+    const QRect bar = geometry();
+    const int distance = split::confinedDistance(Start(bar), Length(bar), start - Start(bar), range);
+    if (distance == 0)
+        return;
+    setGeometry(Shifted(bar, distance));
+    Layout();
+}
+
 void CSplitBar::Layout()
 {
     const QRect bar = geometry();

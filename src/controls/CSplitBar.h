@@ -35,6 +35,12 @@ public:
 
     // Moves the controls on both sides to the bar's current position.
     void Layout();
+    // Puts the bar's leading edge at start (along its axis), kept within AllowedRange(),
+    // and lays the controls out; as a drag would, without reporting moved().  Restoring a
+    // stored position.
+    void MoveTo(int start);
+    // The bar's leading edge along its axis.
+    int Position() const { return Start(geometry()); }
 
     // The positions the bar may take, along its axis.
     split::Range AllowedRange() const;

@@ -19,6 +19,7 @@ CSongRecord* CSongArray::Add(std::unique_ptr<CSongRecord> record)
 
 void CSongArray::RemoveAll()
 {
+    ++m_nGeneration;
     m_order.clear();
     m_owned.clear();
     m_byId.clear();

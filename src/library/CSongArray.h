@@ -38,6 +38,9 @@ public:
     CSongRecord* Add(std::unique_ptr<CSongRecord> record);
     // Deletes every record.
     void RemoveAll();
+    // Changes whenever records are deleted: a pointer to a record taken before stays
+    // valid while this stays the same.
+    std::uint64_t Generation() const { return m_nGeneration; }
     // Reorders the songs in place (sorting the library).  permute must only rearrange
     // the pointers it is given: never drop, duplicate or replace one.
     void Rearrange(const std::function<void(std::span<CSongRecord*>)>& permute);
@@ -61,6 +64,7 @@ private:
 
     std::vector<std::unique_ptr<CSongRecord>> m_owned; // creation order, never reordered
     std::vector<CSongRecord*> m_order;                 // database order
+    std::uint64_t m_nGeneration = 0;
 
     mutable QHash<std::int32_t, qsizetype> m_byId;
     mutable QHash<QString, qsizetype> m_byPath;

@@ -3,6 +3,7 @@
 #include "library/DirectoryList.h"
 #include "library/SongDatabase.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileBackups.h"
 #include "platform/Messages.h"
 
 #include <QFile>
@@ -59,6 +60,10 @@ bool SongLibrary::SaveDatabase()
 {
     QString error;
     if (m_paths.ensureDirs()) {
+        if (!m_bBackedUp) {
+            rotateBackups(DatabasePath());
+            m_bBackedUp = true;
+        }
         // Streamed: a large library is never held twice in memory.
         AtomicFileWriter file(DatabasePath());
         // A piece the file refused is reported by commit().

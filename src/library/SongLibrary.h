@@ -4,7 +4,8 @@
 // full scan.
 //
 // Files: "spinhallmp3database.shd" and "DirStatus.dat" in the data folder.  Both are
-// replaced atomically (a crash while saving leaves the previous file).  A database that
+// replaced atomically (a crash while saving leaves the previous file); the database as
+// each of the last runs found it is kept beside it (platform/FileBackups.h).  A database that
 // cannot be decoded is renamed aside (".damaged-<time>") and counts as missing, so a
 // full scan follows and the damaged file is never overwritten.
 //
@@ -88,6 +89,7 @@ private:
     QString m_strPendingNotice;
     bool m_bComplete = false;
     LibraryScanJob m_scanJob;
+    bool m_bBackedUp = false; // the database's backups were rotated this run
 };
 
 inline const QString& refreshQuestion()

@@ -163,8 +163,11 @@ TEST_F(LibraryFiles, SavingRightAfterLoadingReproducesTheFile)
     EXPECT_EQ(library.m_nSongCounter, 0); // loading keeps the stored identifiers only
     ASSERT_TRUE(library.SaveDatabase());
     EXPECT_EQ(readBytes(library.DatabasePath()), bytes);
-    // Nothing but the database is left in the folder (no temporary file).
-    EXPECT_EQ(QDir(home.dir()).entryList(QDir::Files), QStringList { songDatabaseFileName() });
+    // Nothing but the database and the backup of the file as this run found it is left
+    // in the folder (no temporary file).
+    EXPECT_EQ(QDir(home.dir()).entryList(QDir::Files),
+              (QStringList { songDatabaseFileName(), songDatabaseFileName() + QStringLiteral(".1") }));
+    EXPECT_EQ(readBytes(library.DatabasePath() + QStringLiteral(".1")), bytes);
 }
 
 TEST_F(LibraryFiles, ReorderedLibraryIsSavedInItsNewOrderWithItsIdentifiers)

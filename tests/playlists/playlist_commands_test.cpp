@@ -17,17 +17,6 @@ struct Commands : PlayListRig, ::testing::Test {
     ScriptedMessages messages;
     ScriptedFileDialogs dialogs;
     PlayListCommands commands { list, songs, messages, dialogs };
-
-    QByteArray read(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    bool write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-    }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/player/MixRenderer.h"
 
+#include "app/player/CueSheet.h"
 #include "app/player/MainPlayer.h"
 #include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
@@ -92,6 +93,11 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
         say(err, QStringLiteral("cannot write %1: %2").arg(options.output, work.errorString()));
         return 1;
     }
+    const QFileInfo cue(options.cueSheet);
+    if (!options.cueSheet.isEmpty() && !QFileInfo(cue.absolutePath()).isWritable()) {
+        say(err, QStringLiteral("cannot write the CUE sheet %1").arg(options.cueSheet));
+        return 1;
+    }
     if (!QFileInfo(options.playList).isReadable()) {
         say(err, QStringLiteral("cannot read the play list %1").arg(options.playList));
         return 1;
@@ -121,6 +127,7 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
     const int songCount = list.GetCount();
 
     QString mainCardFile;
+    std::vector<CueTrack> tracks;
     {
         auto audio = std::make_unique<AudioSystem>(QStringLiteral("wav:") + work.path(), clock, messages);
         const QList<SoundDeviceEntry> devices = audio->devices();
@@ -140,7 +147,7 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
         output->CreateAll(mainCard.id, otherCard.id);
 
         CrossfadeModel curves(store);
-        NullPlayerView view;
+        CueSheetView view(clock);
         CRuntimeRandom random;
         PlayListQueue queue(list, [] { return std::span<CSongRecord* const>(); }, settings, random);
         auto player = std::make_unique<MainPlayer>(
@@ -177,6 +184,19 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
         player.reset();
         output.reset();
         audio.reset();
+        tracks = view.Tracks();
+    }
+
+    if (!options.cueSheet.isEmpty()) {
+        if (tracks.size() > size_t(kMaxCueTracks))
+            say(err, QStringLiteral("warning: the CUE sheet lists the first %1 of %2 songs").arg(kMaxCueTracks).arg(tracks.size()));
+        const QByteArray sheet = formatCueSheet(tracks, out.completeBaseName(),
+                                                QDir(cue.absolutePath()).relativeFilePath(out.absoluteFilePath()));
+        QString error;
+        if (!writeFileAtomically(cue.absoluteFilePath(), sheet, &error)) {
+            say(err, QStringLiteral("cannot write the CUE sheet %1: %2").arg(options.cueSheet, error));
+            return 1;
+        }
     }
 
     if (std::rename(QFile::encodeName(mainCardFile).constData(), QFile::encodeName(out.absoluteFilePath()).constData()) != 0) {

@@ -20,8 +20,10 @@ struct RenderOptions {
     QString output;
     std::optional<int> seconds; // stop after this much audio; otherwise after the last song
     bool progress = false;      // a progress bar on err (a terminal)
+    QString cueSheet;           // also write the track list here (CueSheet.h); none when empty
 };
 
 // Returns the process exit code: 0 on success; 1 with a one-line message on err for an
-// unreadable play list, an unwritable output or a play list with no playable song.
+// unreadable play list, an unwritable output or CUE sheet, or a play list with no
+// playable song.
 int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* err);

@@ -48,11 +48,7 @@ bool CSongListCtrl::ApplyColumnOrder(int controlId)
 
 QList<int> CSongListCtrl::SelectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return selectedRowsAscending(*this);
 }
 
 int CSongListCtrl::FirstSelectedRow() const

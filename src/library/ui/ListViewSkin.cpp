@@ -4,7 +4,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QAbstractItemView>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPalette>
 #include <QTableView>
 
@@ -59,4 +61,13 @@ void setColumnWidths(QTableView& view, int columnCount, int (*widthOf)(int colum
 {
     for (int c = 0; c < columnCount; ++c)
         view.horizontalHeader()->resizeSection(c, widthOf(c));
+}
+
+QList<int> selectedRowsAscending(const QAbstractItemView& view)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : view.selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }

@@ -3,9 +3,14 @@
 // a larger font that reads at arm's length in a dark venue, and the amber selection,
 // which stays lit when the list loses the focus.
 
+#include <QList>
+
+class QAbstractItemView;
 class QTableView;
 
 // Applies the look; showGrid draws the cell lines.
 void applyListSkin(QTableView& view, bool showGrid);
 // Puts the columns' widths on the header, left-aligned texts.
 void setColumnWidths(QTableView& view, int columnCount, int (*widthOf)(int column));
+// The selected rows of a view, ascending.
+QList<int> selectedRowsAscending(const QAbstractItemView& view);

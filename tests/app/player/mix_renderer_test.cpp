@@ -1,3 +1,4 @@
+#include "app/player/CueSheet.h"
 #include "app/player/MixRenderer.h"
 #include "support/TestHome.h"
 #include "support/WavReader.h"
@@ -18,13 +19,14 @@ struct Render {
     QString err;
 };
 
-Render render(const QString& playList, const QString& out, const AppPaths& paths, std::optional<int> seconds = {})
+Render render(const QString& playList, const QString& out, const AppPaths& paths, std::optional<int> seconds = {},
+              const QString& cue = {})
 {
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* err = open_memstream(&buffer, &size);
     Render r;
-    r.code = renderMix(RenderOptions { playList, out, seconds, false }, paths, err);
+    r.code = renderMix(RenderOptions { playList, out, seconds, false, cue }, paths, err);
     std::fclose(err);
     r.err = QString::fromLocal8Bit(buffer, qsizetype(size));
     std::free(buffer);
@@ -128,18 +130,88 @@ TEST(MixRenderer, BadInputGivesAOneLineErrorAndNoOutput)
     QFile::copy(writePlayList(outDir.path(), { "/nowhere/a.mp3" }), onlyMissing);
 
     struct Case {
-        QString playList, out, expected;
+        QString playList, out, expected, cue;
     };
     const QList<Case> cases {
         { outDir.filePath("absent.doc"), outDir.filePath("a.wav"), "cannot read the play list" },
         { notAList, outDir.filePath("b.wav"), "not a Spinhall Playlist" },
         { onlyMissing, outDir.filePath("c.wav"), "has no playable song" },
         { good, "/proc/no/such/folder/d.wav", "cannot write" },
+        { good, outDir.filePath("e.wav"), "cannot write the CUE sheet", "/proc/no/such/folder/e.cue" },
     };
     for (const Case& c : cases) {
-        const Render r = render(c.playList, c.out, home.paths());
+        const Render r = render(c.playList, c.out, home.paths(), {}, c.cue);
         EXPECT_EQ(r.code, 1) << c.expected.toStdString();
         EXPECT_TRUE(r.err.contains(c.expected)) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(c.out));
     }
+}
+
+TEST(MixRenderer, TheCueSheetListsEachSongWhereItsToneBegins)
+{
+    TestHome home;
+    QTemporaryDir outDir;
+    const QString playList = writePlayList(outDir.path(), { fixturePath("tone_60s_stereo_44k_vbr"), fixturePath("tone440_60s_stereo_44k"),
+                                                            fixturePath("tone440_stereo_44k") });
+    const QString out = outDir.filePath("mix.wav");
+    const QString cue = outDir.filePath("sheets/mix.cue");
+    ASSERT_TRUE(QDir().mkpath(outDir.filePath("sheets")));
+    RenderOptions options { playList, out, {}, false, cue };
+    ASSERT_EQ(renderMix(options, home.paths(), stderr), 0);
+
+    QFile f(cue);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The WAV named relative to the sheet; one track per song, titled by file name
+    // (the songs are not in a library).
+    EXPECT_EQ(lines.value(1), QStringLiteral("TITLE \"mix\""));
+    EXPECT_EQ(lines.value(2), QStringLiteral("FILE \"../mix.wav\" WAVE"));
+    QStringList titles;
+    QList<double> starts;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("    TITLE ")))
+            titles << line.mid(10);
+        if (line.startsWith(QLatin1String("    INDEX 01 "))) {
+            const QStringList t = line.mid(13).split(QLatin1Char(':'));
+            starts << t[0].toInt() * 60 + t[1].toInt() + t[2].toInt() / 75.0;
+        }
+    }
+    EXPECT_EQ(titles, (QStringList { "\"tone_60s_stereo_44k_vbr\"", "\"tone440_60s_stereo_44k\"", "\"tone440_stereo_44k\"" }));
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(starts[0], 0.0);
+
+    // Each song's tone begins where the sheet says.  The first at once; the second's
+    // 440 Hz, fading in along the curve, is absent in the tenth of a second before its
+    // time and plainly there a fifth of a second after.  (A tenth of a second holds whole
+    // periods of both tones, so the first song's 330 Hz does not leak into the measure.)
+    WavData wav;
+    ASSERT_TRUE(readWav(out, wav));
+    EXPECT_GT(peak(wav, 0, 0, wav.rate / 100), 10000);
+    const auto tone440 = [&wav](double from) { return toneAmplitude(wav, 0, int(from * wav.rate), wav.rate / 10, 440); };
+    EXPECT_LT(tone440(starts[1] - 0.1), 50.0);
+    EXPECT_GT(tone440(starts[1] + 0.2), 300.0);
+    // The third follows the second's mix, a minute later.
+    EXPECT_NEAR(starts[2] - starts[1], 54.0, 0.5);
+}
+
+TEST(MixRenderer, CueTimesAndTextsInTheSheet)
+{
+    struct Case {
+        std::int64_t ms;
+        const char* text;
+    };
+    const Case cases[] = { { 0, "00:00:00" }, { 1000, "00:01:00" }, { 54013, "00:54:00" }, { 54027, "00:54:02" },
+                           { 61999, "01:01:74" }, { 6000000, "100:00:00" }, { -5, "00:00:00" } };
+    for (const Case& c : cases)
+        EXPECT_EQ(cueTime(c.ms), QLatin1String(c.text)) << c.ms;
+
+    std::vector<CueTrack> tracks { { 0, QStringLiteral("Say \"Hi\""), QStringLiteral("Ünïcode Artist") },
+                                   { 90000, QStringLiteral("Outside"), QString() } };
+    EXPECT_EQ(formatCueSheet(tracks, QStringLiteral("set"), QStringLiteral("set.wav")),
+              QByteArray("REM GENERATOR \"Spinhall v2.83.04\"\nTITLE \"set\"\nFILE \"set.wav\" WAVE\n"
+                         "  TRACK 01 AUDIO\n    TITLE \"Say 'Hi'\"\n    PERFORMER \"") + QStringLiteral("Ünïcode Artist").toUtf8()
+                  + "\"\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Outside\"\n    INDEX 01 01:30:00\n");
+    // A sheet holds 99 tracks at most.
+    std::vector<CueTrack> many(120, CueTrack { 0, QStringLiteral("x"), QString() });
+    EXPECT_EQ(formatCueSheet(many, "m", "m.wav").count("TRACK"), 99);
 }

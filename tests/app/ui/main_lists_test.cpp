@@ -8,6 +8,8 @@
 
 #include "controls/CBitmapButton.h"
 #include "library/SongListModel.h"
+#include "library/FindResultsModel.h"
+#include "library/ui/CFindDialog.h"
 #include "library/ui/CSongListCtrl.h"
 #include "platform/AtomicFile.h"
 #include "playlists/PlayListModel.h"
@@ -215,6 +217,44 @@ private slots:
             QCOMPARE(QFileInfo(rig.groove).lastModified(), oldTime);
         }
         QCOMPARE(rig.window->libraryModel().GetCount(), 2); // the scan ran
+    }
+
+    void findSearchesTheWholeLibraryAndQueues()
+    {
+        TaggedRig rig;
+        // The library list shows one folder; Find still searches every song.
+        auto* filter = rig.control<QComboBox>(1064);
+        filter->setFocus();
+        QTest::keyClick(filter, Qt::Key_Down);
+        QCOMPARE(rig.window->libraryModel().GetCount(), 1);
+
+        bool ran = false;
+        QTimer::singleShot(0, [&rig, &ran] {
+            auto* find = qobject_cast<CFindDialog*>(QApplication::activeModalWidget());
+            QVERIFY(find);
+            QTest::keyClicks(find->SearchEdit(), QStringLiteral("o"));
+            QCOMPARE(find->Results().GetCount(), 2);
+            QTableView* list = find->ResultList();
+            for (int row = 0; row < 2; ++row) {
+                const QRect cell = list->visualRect(list->model()->index(row, 0));
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            }
+            QTest::keyClick(find->SearchEdit(), Qt::Key_Return);
+            ran = true;
+        });
+        QTest::mouseClick(rig.control<CBitmapButton>(1080), Qt::LeftButton);
+        QVERIFY(ran);
+        QVERIFY(!QApplication::activeModalWidget());
+        const PlayListModel& list = rig.window->playListModel();
+        // Both, in library order, each as the library song it is.
+        QCOMPARE(list.GetCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const CSongRecord* song = rig.window->library().m_arrSongs.GetAt(row);
+            QCOMPARE(list.GetAt(row).text, song->GetFileName());
+            QCOMPARE(list.GetAt(row).tag, song->GetSongId());
+            QCOMPARE(list.GetAt(row).artist, song->GetArtist());
+            QCOMPARE(list.GetAt(row).length, QStringLiteral("00:03"));
+        }
     }
 };
 
