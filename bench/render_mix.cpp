@@ -5,6 +5,11 @@
 // seconds before each end, pitch matching on.  Floor, in the same run: a plain
 // libmpg123 decode of the same four files.  Each side runs a few times and its best
 // wall time is kept.  Prints `render x realtime: X` and `render/decode: R` (goal R <= 3).
+//
+// Then a night's set: 100 songs from 1 s to 3 minutes long, with entries that cannot be
+// played (missing, empty, a text file, a folder, a FIFO) spread through it.  Every song
+// must be in the output.  Prints `set of 100 x realtime: X` and `set of 100
+// render/decode: R` against a plain decode of the 100 songs.
 
 #include "app/player/MixRenderer.h"
 #include "library/CSongArray.h"
@@ -18,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <mpg123.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,13 +42,13 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-bool makeSong(const QString& dir, int i, QString& path)
+bool makeSong(const QString& dir, int i, QString& path, int songSeconds = kSongSeconds)
 {
     const QString wav = dir + QStringLiteral("/song%1.wav").arg(i);
     path = dir + QStringLiteral("/song%1.mp3").arg(i);
     const int hz = 220 + 55 * i;
     if (QProcess::execute(QStringLiteral(GEN_SIGNAL),
-                          { wav, "44100", "2", QString::number(kSongSeconds * 1000), "sine", QString::number(hz), "0.5" })
+                          { wav, "44100", "2", QString::number(songSeconds * 1000), "sine", QString::number(hz), "0.5" })
         != 0)
         return false;
     const bool ok = QProcess::execute(QStringLiteral("lame"), { "--quiet", "-b", "192", wav, path }) == 0;
@@ -66,6 +73,86 @@ double decodeFloor(const std::vector<QString>& files)
         mpg123_delete(h);
     }
     return seconds(std::chrono::steady_clock::now() - start);
+}
+
+struct Timing {
+    double render = 1e9;
+    double floor = 1e9;
+    double audioSeconds = 0;
+};
+
+// Best of kRuns renders of the list against best of kRuns plain decodes of files.
+bool measure(const QString& listFile, const std::vector<QString>& files, const AppPaths& paths, const QString& out,
+             Timing& t)
+{
+    std::FILE* quiet = std::tmpfile();
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        if (renderMix(RenderOptions { listFile, out, {}, false }, paths, quiet) != 0) {
+            std::fclose(quiet);
+            return false;
+        }
+        t.render = std::min(t.render, seconds(std::chrono::steady_clock::now() - start));
+        t.floor = std::min(t.floor, decodeFloor(files));
+    }
+    std::fclose(quiet);
+    t.audioSeconds = QFile(out).size() / 176400.0;
+    return true;
+}
+
+// The night's set: songs of these lengths in turn, a bad entry after every seventh.
+constexpr int kSetSongs = 100;
+constexpr int kSetLengths[] = { 180, 1, 20, 3, 60, 5, 20, 1, 120, 3 };
+
+bool makeBadEntries(const QString& dir, QStringList& bad)
+{
+    bad = { dir + "/missing.mp3", dir + "/empty.mp3", dir + "/text.mp3", dir + "/folder.mp3", dir + "/pipe.mp3" };
+    QFile empty(bad[1]);
+    QFile text(bad[2]);
+    return empty.open(QIODevice::WriteOnly) && text.open(QIODevice::WriteOnly)
+        && text.write(QByteArray("Not a song.\n").repeated(500)) > 0 && QDir().mkpath(bad[3])
+        && ::mkfifo(QFile::encodeName(bad[4]).constData(), 0644) == 0;
+}
+
+int runNightSet(const QString& home)
+{
+    const QString music = home + QStringLiteral("/set");
+    QDir().mkpath(music);
+    std::vector<QString> lengths; // one file per length
+    for (std::size_t i = 0; i < std::size(kSetLengths); ++i) {
+        QString path;
+        if (!makeSong(music, 10 + int(i), path, kSetLengths[i]))
+            return 1;
+        lengths.push_back(path);
+    }
+    QStringList bad;
+    if (!makeBadEntries(music, bad))
+        return 1;
+    std::vector<QString> files;
+    QByteArray playList("Spinhall Playlist\n");
+    for (int i = 0; i < kSetSongs; ++i) {
+        files.push_back(lengths[std::size_t(i) % lengths.size()]);
+        playList += QFile::encodeName(files.back()) + "   |   \n";
+        if (i % 7 == 3)
+            playList += QFile::encodeName(bad[(i / 7) % bad.size()]) + "   |   \n";
+    }
+    const QString listFile = home + QStringLiteral("/night.doc");
+    writeFileAtomically(listFile, playList);
+
+    Timing t;
+    if (!measure(listFile, files, AppPaths::portable(home), home + QStringLiteral("/night.wav"), t))
+        return 1;
+    double songsSeconds = 0;
+    for (int i = 0; i < kSetSongs; ++i)
+        songsSeconds += kSetLengths[std::size_t(i) % std::size(kSetLengths)];
+    // Mixes overlap songs by a few seconds each; a set that stopped early is far shorter.
+    if (t.audioSeconds < songsSeconds * 0.8) {
+        std::fprintf(stderr, "render_mix: the set stopped after %.0f s of %.0f s\n", t.audioSeconds, songsSeconds);
+        return 1;
+    }
+    std::printf("set of 100 x realtime: %.1f\n", t.audioSeconds / t.render);
+    std::printf("set of 100 render/decode: %.2f\n", t.render / t.floor);
+    return 0;
 }
 
 } // namespace
@@ -101,22 +188,18 @@ int main(int argc, char** argv)
     const QString listFile = home.filePath(QStringLiteral("set.doc"));
     writeFileAtomically(listFile, playList);
 
-    std::FILE* quiet = std::tmpfile();
-    double render = 1e9;
-    double floor = 1e9;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        if (renderMix(RenderOptions { listFile, home.filePath(QStringLiteral("mix.wav")), {}, false }, paths, quiet) != 0) {
-            std::fprintf(stderr, "render_mix: the render failed\n");
-            return 1;
-        }
-        render = std::min(render, seconds(std::chrono::steady_clock::now() - start));
-        floor = std::min(floor, decodeFloor(files));
+    Timing t;
+    if (!measure(listFile, files, paths, home.filePath(QStringLiteral("mix.wav")), t)) {
+        std::fprintf(stderr, "render_mix: the render failed\n");
+        return 1;
     }
-    std::fclose(quiet);
+    std::printf("render x realtime: %.1f\n", t.audioSeconds / t.render);
+    std::printf("render/decode: %.2f\n", t.render / t.floor);
 
-    const double audioSeconds = QFile(home.filePath(QStringLiteral("mix.wav"))).size() / 176400.0;
-    std::printf("render x realtime: %.1f\n", audioSeconds / render);
-    std::printf("render/decode: %.2f\n", render / floor);
+    QTemporaryDir night;
+    if (runNightSet(night.path()) != 0) {
+        std::fprintf(stderr, "render_mix: the night's set failed\n");
+        return 1;
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "controls/CClockDisplay.h"
 #include "controls/CPositionSlider.h"
 #include "controls/CStaticFader.h"
+#include "controls/CWideComboBox.h"
 #include "controls/DigitDisplays.h"
 #include "controls/ToolTipControls.h"
 #include "mixing/ui/CCrossfadeCtrl.h"
@@ -73,7 +74,7 @@ void createTopBand(MainControls& c, QWidget& window, const MainControlDeps& deps
     c.mixLength = toolTipSlider(window, ctl::MixLength, Qt::Horizontal);
     c.mixLengthDisplay = placed(new CDigitDisplay(&window), ctl::MixLengthDisplay);
 
-    c.mixerList = placed(new QComboBox(&window), ctl::MixerList);
+    c.mixerList = placed(new CWideComboBox(&window), ctl::MixerList); // card names are longer than the box
     c.masterVolume = toolTipSlider(window, ctl::MasterVolume, Qt::Vertical);
     c.waveVolume = toolTipSlider(window, ctl::WaveVolume, Qt::Vertical);
     c.masterDisplay = placed(new CDigitDisplay(&window), ctl::MasterDisplay);

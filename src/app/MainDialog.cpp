@@ -24,6 +24,7 @@
 #include "playlists/RandomFill.h"
 #include "playlists/ui/CMyListCtrl2.h"
 #include "resources/SkinFont.h"
+#include "settings/HardwareMixer.h"
 #include "settings/RegistrySettings.h"
 
 #include <QCloseEvent>
@@ -53,6 +54,8 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     , m_pPlayListCommands(std::make_unique<PlayListCommands>(*m_pPlayListModel, m_pLibrary->m_arrSongs,
                                                              services.messages, services.fileDialogs))
     , m_pCrossfade(std::make_unique<CrossfadeModel>(settingsStore))
+    , m_pMixerSystem(makeAlsaMixerSystem())
+    , m_pMixer(std::make_unique<HardwareMixer>(*m_pMixerSystem, services.messages))
 {
     setObjectName(QStringLiteral("102"));
     // The design size: the resizable layout measures every change from it.
@@ -95,6 +98,9 @@ void CMainDialog::buildShell()
     ConnectFind();
     ConnectSessionKeeping();
     BindTagEditor();
+    ConnectSetup();
+    ConnectMixer();
+    InstallKeyboardHook();
 }
 
 bool CMainDialog::OnInitDialog()
@@ -112,10 +118,11 @@ bool CMainDialog::OnInitDialog()
 
     // 10. Pictures, icons, settings, mixer, displays, genres.
     LoadControlPictures();
+    FillMixerList();
     fillDeviceList();
     LoadSettings(m_settingsStore, deviceDescriptions(), m_services.messages, m_settings);
     ReportUnwritableFolders();
-    // The mixer of the selected card sets up the master and wave sliders here.
+    SetUpVolumes();
     ShowStartupTexts();
     FillGenreList();
 
@@ -151,22 +158,6 @@ QStringList CMainDialog::deviceDescriptions() const
     for (int i = 0; i < m_deviceList->count(); ++i)
         descriptions << m_deviceList->itemText(i);
     return descriptions;
-}
-
-void CMainDialog::createOutputDevices()
-{
-    // The stored indexes choose the cards when both are set, otherwise the defaults.
-    const DefaultDevices def = defaultDevices(deviceDescriptions());
-    std::uint32_t mainIndex = def.mainIndex;
-    std::uint32_t headphoneIndex = def.headphoneIndex;
-    if (m_settings.mainSoundCardPort != 0 && m_settings.headphoneSoundCardPort != 0) {
-        mainIndex = m_settings.mainSoundCardPort;
-        headphoneIndex = m_settings.headphoneSoundCardPort;
-    }
-    const auto idAt = [this](std::uint32_t i) {
-        return static_cast<int>(i) < m_deviceList->count() ? m_deviceList->itemData(static_cast<int>(i)).toString() : QString();
-    };
-    m_pSoundOutput->CreateAll(idAt(mainIndex), idAt(headphoneIndex));
 }
 
 CTransportBitmap* CMainDialog::transportBitmapAt(const QPoint& clientPos) const
@@ -233,6 +224,7 @@ void CMainDialog::DestroyWindow()
     m_pPlayer.reset();
     m_deviceList->clear();
     m_pSoundOutput.reset();
+    m_pMixer->CloseMixer();
 }
 
 void CMainDialog::closeEvent(QCloseEvent* event)
@@ -274,6 +266,8 @@ void CMainDialog::resizeEvent(QResizeEvent* event)
 
 bool CMainDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (PreTranslateMessage(watched, event))
+        return true;
     if (watched == m_controls.logo && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         emit aboutRequested();

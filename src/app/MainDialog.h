@@ -10,6 +10,7 @@
 #include "library/CTagEditor.h"
 #include "platform/Services.h"
 #include "settings/AppSettings.h"
+#include "settings/MixerBackend.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -27,6 +28,7 @@ class PlayedListModel;
 class QPrinter;
 class CRuntimeRandom;
 class LadspaHost;
+class HardwareMixer;
 class MainPlayer;
 class MainWindowPlayerView;
 class PressCapture;
@@ -38,6 +40,7 @@ class CrossfadeModel;
 class PlayListCommands;
 class PlayListModel;
 class QComboBox;
+class QKeyEvent;
 class SettingsStore;
 class SongLibrary;
 class SongListModel;
@@ -120,6 +123,11 @@ public:
     void OnDspEffect();
     void OnDspEffectKey();
 
+    // The configuration dialog, modal (MainDialogSetup.cpp).  Later: once the event that
+    // asked for it (a press on a transport bitmap) has been handled.
+    void OnConfigure();
+    void OpenConfigurationLater();
+    HardwareMixer& mixer() const { return *m_pMixer; }
 
 signals:
     void aboutRequested();
@@ -139,7 +147,26 @@ private:
     void buildShell();
     void fillDeviceList();
     QStringList deviceDescriptions() const;
+    // Output devices (MainDialogSetup.cpp).
     void createOutputDevices();
+    QString deviceIdAt(std::uint32_t index) const;
+    void ReportDeviceFailures();
+    void ConnectSetup();
+
+    // The OUTPUT panel: mixer list, master and wave volumes (MainDialogMixer.cpp).
+    void ConnectMixer();
+    void FillMixerList();
+    void SetUpVolumes();
+    void SetUpVolumeSliders();
+    void OnMixerSelected(int index);
+    void OnVolumeSlider(MixerControl control, int position);
+    void OnMixerControlChanged(MixerControl control);
+    void StepSlider(MixerControl control, int delta);
+
+    // Keys the window takes before any control sees them (MainDialogKeyboard.cpp).
+    void InstallKeyboardHook();
+    bool PreTranslateMessage(QObject* watched, QEvent* event);
+    bool OnShortcutKey(const QKeyEvent& key);
     void showSystemMenu(const QPoint& globalPos);
     void showAboutDialog();
 
@@ -236,6 +263,8 @@ private:
     std::unique_ptr<PlayedHistory> m_pPlayedHistory;
     PrinterChooser m_printerChooser;
     bool m_bPlayListSavePending = false;
+    std::unique_ptr<MixerSystem> m_pMixerSystem;
+    std::unique_ptr<HardwareMixer> m_pMixer;
     CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any
     PressCapture* m_pPress = nullptr;              // a press on a bitmap or the drag strip
 

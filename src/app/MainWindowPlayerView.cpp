@@ -85,5 +85,5 @@ void MainWindowPlayerView::SongStarted(const CSongRecord* song, const QString& p
 
 void MainWindowPlayerView::OpenConfiguration()
 {
-    // The configuration dialog opens here once it exists.
+    m_window.OpenConfigurationLater();
 }

@@ -87,3 +87,8 @@ QString QtFileDialogs::saveFile(const FileDialogRequest& r)
         return QString();
     return dialog.selectedFiles().constFirst();
 }
+
+QString QtFileDialogs::chooseFolder(const FileDialogRequest& r)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), r.caption, r.directory);
+}

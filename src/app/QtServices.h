@@ -17,4 +17,5 @@ class QtFileDialogs final : public FileDialogs {
 public:
     QString openFile(const FileDialogRequest& request) override;
     QString saveFile(const FileDialogRequest& request) override;
+    QString chooseFolder(const FileDialogRequest& request) override;
 };

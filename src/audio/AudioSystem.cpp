@@ -20,6 +20,13 @@ AudioSystem::AudioSystem(const QString& backend, Clock& clock, MessageService& m
     }
 }
 
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, Clock& clock, MessageService& messages)
+    : m_clock(clock)
+    , m_messages(messages)
+    , m_backend(std::move(backend))
+{
+}
+
 AudioSystem::~AudioSystem() = default;
 
 QString AudioSystem::backendFromEnvironment()
@@ -36,7 +43,8 @@ QList<SoundDeviceEntry> AudioSystem::devices() const
 std::shared_ptr<SoundCard> AudioSystem::openCard(const QString& id)
 {
     if (auto it = m_cards.find(id); it != m_cards.end()) {
-        if (auto card = it->second.lock())
+        // A card that stopped taking audio is opened afresh: it may be back.
+        if (auto card = it->second.lock(); card && !card->failed())
             return card;
     }
     for (const SoundDeviceEntry& entry : m_backend->devices()) {

@@ -28,6 +28,8 @@ class SoundCard;
 class AudioSystem {
 public:
     AudioSystem(const QString& backend, Clock& clock, MessageService& messages);
+    // Over a back end of the caller's (tests wrap one to inject faults).
+    AudioSystem(std::unique_ptr<AudioBackend> backend, Clock& clock, MessageService& messages);
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -38,6 +40,7 @@ public:
     QList<SoundDeviceEntry> devices() const;
     // The card with this identifier, opened on first use; null when it cannot be opened
     // (an unknown identifier, a device that is gone, a back end that failed).
+    // A card that has failed since it was opened is opened afresh.
     std::shared_ptr<SoundCard> openCard(const QString& id);
     // A wav card writes its file in pieces of a fraction of a second.  This writes out
     // what every open card has played so far, with exact sizes in the header, for a

@@ -47,7 +47,7 @@ bool CMp3Decoder::Open(const QString& path)
     m_format = PcmFormat { info.rate, 16, info.channels };
     m_nBlockSize = info.samplesPerFrame * m_format.blockAlign();
     m_nDuration = static_cast<std::uint32_t>(info.lengthSamples * 1000 / info.rate);
-    m_nBlockCount = m_format.msToBytes(m_nDuration) / m_nBlockSize;
+    m_nBlockCount = static_cast<std::uint32_t>(m_format.msToBytes(m_nDuration) / m_nBlockSize);
     if (m_nBlockCount == 0) {
         m_stream->close();
         return false;
@@ -74,10 +74,10 @@ void CMp3Decoder::Close()
 CMp3Decoder::SeekPoint CMp3Decoder::PlanSeek(const PcmFormat& format, PcmBytes blockSize, std::uint32_t durationMs,
                                              std::uint32_t ms)
 {
-    const PcmBytes bytes = format.msToBytes(std::min(ms, durationMs));
+    const SongBytes bytes = format.msToBytes(std::min(ms, durationMs));
     SeekPoint point;
-    point.blockIndex = bytes / blockSize;
-    const PcmBytes offset = (bytes % blockSize) / format.blockAlign() * format.blockAlign();
+    point.blockIndex = static_cast<std::uint32_t>(bytes / blockSize);
+    const PcmBytes offset = PcmBytes(bytes % blockSize) / format.blockAlign() * format.blockAlign();
     const bool atStart = point.blockIndex == 0;
     const PcmBytes leadIn = blockSize >= kLargeLeadIn ? (atStart ? kLargeLeadInAtStart : kLargeLeadIn)
                                                       : (atStart ? kSmallLeadInAtStart : kSmallLeadIn);
@@ -161,12 +161,12 @@ std::optional<PcmFormat> CMp3Decoder::GetFormat() const
     return m_format;
 }
 
-std::uint32_t CMp3Decoder::BytesToMs(PcmBytes bytes) const
+std::uint32_t CMp3Decoder::BytesToMs(SongBytes bytes) const
 {
     return m_bOpen ? static_cast<std::uint32_t>(m_format.bytesToMs(bytes)) : 0;
 }
 
-PcmBytes CMp3Decoder::MsToBytes(std::uint32_t ms) const
+SongBytes CMp3Decoder::MsToBytes(std::uint32_t ms) const
 {
     return m_bOpen ? m_format.msToBytes(ms) : 0;
 }

@@ -81,8 +81,8 @@ public:
     std::uint32_t GetBlockIndex() const { return m_nBlockIndex; }
 
     // PCM bytes of this song's format to whole milliseconds and back (0 when not open).
-    std::uint32_t BytesToMs(PcmBytes bytes) const;
-    PcmBytes MsToBytes(std::uint32_t ms) const;
+    std::uint32_t BytesToMs(SongBytes bytes) const;
+    SongBytes MsToBytes(std::uint32_t ms) const;
 
     static constexpr std::uint32_t ToMs(std::uint32_t minutes, std::uint32_t seconds, std::uint32_t ms)
     {

@@ -78,6 +78,22 @@ std::optional<Mp3StreamTag> parseVbri(std::span<const unsigned char> frame, std:
 
 } // namespace
 
+namespace {
+
+std::uint32_t frameBytesAt(const Mp3FrameHeader& h, std::uint32_t bitrate, std::uint32_t padding)
+{
+    if (h.layer == 1)
+        return (12 * bitrate * 1000 / h.sampleRate + padding) * 4;
+    return h.samplesPerFrame / 8 * bitrate * 1000 / h.sampleRate + padding;
+}
+
+} // namespace
+
+std::uint32_t smallestFrameBytes(const Mp3FrameHeader& stream)
+{
+    return frameBytesAt(stream, kBitrates[stream.version == 1 ? 0 : 1][stream.layer - 1][1], 0);
+}
+
 std::optional<Mp3FrameHeader> parseMp3FrameHeader(std::span<const unsigned char> b)
 {
     if (b.size() < 4 || b[0] != 0xff || (b[1] & 0xe0) != 0xe0)
@@ -96,14 +112,11 @@ std::optional<Mp3FrameHeader> parseMp3FrameHeader(std::span<const unsigned char>
     h.mono = (b[3] >> 6) == 3;
     h.sampleRate = kRates[h.version - 1][rateIndex];
     h.bitrate = kBitrates[h.version == 1 ? 0 : 1][h.layer - 1][bitrateIndex];
-    const std::uint32_t padding = (b[2] >> 1) & 1;
-    if (h.layer == 1) {
+    if (h.layer == 1)
         h.samplesPerFrame = 384;
-        h.frameBytes = (12 * h.bitrate * 1000 / h.sampleRate + padding) * 4;
-    } else {
+    else
         h.samplesPerFrame = (h.layer == 3 && h.version != 1) ? 576 : 1152;
-        h.frameBytes = h.samplesPerFrame / 8 * h.bitrate * 1000 / h.sampleRate + padding;
-    }
+    h.frameBytes = frameBytesAt(h, h.bitrate, (b[2] >> 1) & 1);
     return h;
 }
 

@@ -27,6 +27,9 @@ struct Mp3FrameHeader {
 // bit rate, or free-format bit rate (not supported).
 std::optional<Mp3FrameHeader> parseMp3FrameHeader(std::span<const unsigned char> bytes);
 
+// Bytes of the smallest frame of this stream: the lowest bit rate, no padding.
+std::uint32_t smallestFrameBytes(const Mp3FrameHeader& stream);
+
 // What the first frame may say about the whole stream (Xing/Info with the LAME
 // extension, or VBRI).  Each field is present only when the tag has it.
 struct Mp3StreamTag {

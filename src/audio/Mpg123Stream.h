@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct mpg123_handle_struct;
 
@@ -44,9 +45,10 @@ public:
     // False when libmpg123 could not give a handle; nothing else works then.
     bool valid() const { return m_handle != nullptr; }
 
-    // Opens path and learns the format from the first frame; with scan, walks every
-    // frame header for the length.  False for a missing or unreadable file or one
-    // without MPEG audio frames; the stream is closed again then.
+    // Opens path (a regular file only, never blocking: platform/RegularFile.h) and
+    // learns the format from the first frame; with scan, walks every frame header for
+    // the length.  False for a missing or unreadable file, anything but a regular file,
+    // or one without MPEG audio frames; the stream is closed again then.
     bool open(const QString& path, bool scan);
     void close();
     bool isOpen() const { return m_open; }
@@ -62,8 +64,12 @@ public:
     // Linear gain of one of the 32 bands of one channel (0 left, 1 right).
     void setBandGain(int channel, int band, double factor);
 
+    // The song file as libmpg123 reads it (Mpg123Stream.cpp).
+    struct Reader;
+
 private:
     mpg123_handle_struct* m_handle = nullptr;
     bool m_open = false;
+    std::unique_ptr<Reader> m_reader;
     Info m_info;
 };

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 
-// Bytes of PCM in a buffer's or song's own format.
+// Bytes of PCM in a buffer's own format (a buffer holds a second or so).
 using PcmBytes = std::uint32_t;
+// Bytes of PCM of a whole song in its own format: positions and lengths in a song.  A
+// song passes 4 GiB after 6 h 46 min at 44.1 kHz stereo, so these are 64-bit.
+using SongBytes = std::uint64_t;
 // Sample frames: one sample per channel.
 using PcmFrames = std::uint32_t;
 
@@ -27,12 +30,12 @@ struct PcmFormat {
 
     constexpr PcmFrames bytesToFrames(PcmBytes bytes) const { return bytes / blockAlign(); }
     constexpr PcmBytes framesToBytes(PcmFrames frames) const { return frames * blockAlign(); }
-    // Whole milliseconds to bytes, rounded down to a whole frame (64-bit on the way: hours fit).
-    constexpr PcmBytes msToBytes(std::int64_t ms) const
+    // Whole milliseconds to bytes, rounded down to a whole frame.
+    constexpr SongBytes msToBytes(std::int64_t ms) const
     {
-        return PcmBytes(std::uint64_t(ms) * rate / 1000u) * blockAlign();
+        return std::uint64_t(ms) * rate / 1000u * blockAlign();
     }
-    constexpr std::int64_t bytesToMs(PcmBytes bytes) const { return std::int64_t(bytesToFrames(bytes)) * 1000 / rate; }
+    constexpr std::int64_t bytesToMs(SongBytes bytes) const { return std::int64_t(bytes / blockAlign() * 1000 / rate); }
 
     constexpr bool operator==(const PcmFormat&) const = default;
 };

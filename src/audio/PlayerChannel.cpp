@@ -131,6 +131,8 @@ void CPlayerChannel::StartAt(std::uint32_t ms)
         m_nTailAllowance = m_pDecoder->MsToBytes(tailMs(m_nDuration - ms));
         m_nTail = 0;
         m_bEndPosted = false;
+        m_bLossPosted = false;
+        m_nStalledTicks = 0;
         ++m_nPosition;
         if (wasPlaying)
             m_pBuffer->Play();
@@ -153,7 +155,8 @@ void CPlayerChannel::Feed()
     if (!m_pBuffer)
         return;
     const PcmBytes consumed = m_pBuffer->ConsumedBytes();
-    PcmBytes played = m_nPlayed + consumed;
+    watchCard(consumed);
+    SongBytes played = m_nPlayed + consumed;
     if (played > m_nSongBytes) {
         played = m_nSongBytes;
         m_nTail += consumed;
@@ -176,15 +179,36 @@ void CPlayerChannel::Feed()
 
 void CPlayerChannel::endFound()
 {
-    // Worker thread, under the lock: hand over and go on.
     m_bEndPosted = true;
+    postToUi(&CPlayerChannel::m_endAction);
+}
+
+void CPlayerChannel::watchCard(PcmBytes consumed)
+{
+    // Worker thread, under the lock.  A card that stopped taking audio leaves a playing
+    // buffer where it is: without this the song would never end and the deck would
+    // show "Playing" for ever.
+    const bool playing = m_pBuffer->IsPlaying();
+    m_nStalledTicks = (playing && consumed == 0) ? m_nStalledTicks + 1 : 0;
+    if (!playing || m_bLossPosted)
+        return;
+    if (m_pBuffer->CardFailed() || m_nStalledTicks * kTickMs >= kStalledMs) {
+        m_bLossPosted = true;
+        postToUi(&CPlayerChannel::m_cardLost);
+    }
+}
+
+void CPlayerChannel::postToUi(std::function<void()> CPlayerChannel::*action)
+{
+    // Worker thread, under the lock: hand over and go on.  A StartAt or Open before it
+    // runs makes it void.
     const std::uint32_t position = m_nPosition;
-    m_clock.post([this, alive = std::weak_ptr<int>(m_alive), position] {
+    m_clock.post([this, alive = std::weak_ptr<int>(m_alive), position, action] {
         // User-interface thread, where the channel is destroyed: no race with the check.
         if (alive.expired() || m_nPosition != position)
             return;
-        if (m_endAction)
-            m_endAction();
+        if (this->*action)
+            (this->*action)();
     });
 }
 

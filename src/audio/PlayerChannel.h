@@ -50,6 +50,8 @@ public:
     // Blocks decoded per chunk: the most one tick writes, and what StartAt primes.
     static constexpr std::uint32_t kChunkBlocks = 7;
     static constexpr int kTickMs = 20;
+    // A playing buffer whose card has taken nothing for this long counts as lost.
+    static constexpr int kStalledMs = 3000;
 
     // The clock, the message service and the output slots must outlive the channel.
     CPlayerChannel(ChannelKind kind, Clock& clock, MessageService& messages, CSoundOutput& output);
@@ -61,6 +63,10 @@ public:
     // (its tail allowance used up), once per song end.  A StartAt or Open after the end
     // was found and before the action ran cancels it.
     void setEndAction(std::function<void()> action) { m_endAction = std::move(action); }
+    // Runs on the user-interface thread when the card stopped taking audio while the
+    // song played (unplugged, its stream ended by itself, or nothing consumed for
+    // kStalledMs): the song would never end.  Once per positioning.
+    void setCardLostAction(std::function<void()> action) { m_cardLost = std::move(action); }
     // Runs after every StartAt (the owner's time display timer).
     void setPositionedHook(std::function<void()> hook) { m_positioned = std::move(hook); }
     // Runs after Load opened a song, with its duration in ms (the owner's position slider).
@@ -96,15 +102,17 @@ public:
     CMp3Decoder* Decoder() const { return m_pDecoder.get(); }
     CStreamBuffer* Buffer() const { return m_pBuffer.get(); }
     // Song position in PCM bytes of the song's format; never past the song's end.
-    PcmBytes Played() const { return m_nPlayed.load(); }
+    SongBytes Played() const { return m_nPlayed.load(); }
     std::uint32_t DurationMs() const { return m_nDuration.load(); }
     std::uint32_t SongRate() const { return m_nSongRate; }
-    PcmBytes TailAllowance() const { return m_nTailAllowance; }
+    SongBytes TailAllowance() const { return m_nTailAllowance; }
 
 private:
     void unload();
     void startWorker();
     void endFound();
+    void watchCard(PcmBytes consumed);
+    void postToUi(std::function<void()> CPlayerChannel::*action);
 
     const ChannelKind m_kind;
     const ChannelTraits m_traits;
@@ -117,23 +125,26 @@ private:
     std::unique_ptr<CStreamBuffer> m_pBuffer;
     std::vector<unsigned char> m_scratch; // one chunk, for StartAt's priming
     PcmBytes m_nChunk = 0;
-    PcmBytes m_nSongBytes = 0;
+    SongBytes m_nSongBytes = 0;
     std::atomic<bool> m_bLoaded { false };
     std::atomic<std::uint32_t> m_nDuration { 0 };
-    std::atomic<PcmBytes> m_nPlayed { 0 };
-    PcmBytes m_nTail = 0;
-    PcmBytes m_nTailAllowance = 0;
+    std::atomic<SongBytes> m_nPlayed { 0 };
+    SongBytes m_nTail = 0;
+    SongBytes m_nTailAllowance = 0;
     std::uint32_t m_nSongRate = 0;
 
     // Song ends: the worker posts once per position (m_bEndPosted), tagged with the
     // position's number, which StartAt and Open advance.  The token tells a posted end
     // whether the channel still exists.
     bool m_bEndPosted = false;
+    bool m_bLossPosted = false;
+    int m_nStalledTicks = 0;
     std::atomic<std::uint32_t> m_nPosition { 0 };
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     std::unique_ptr<ClockWorker> m_pWorker;
     std::function<void()> m_endAction;
+    std::function<void()> m_cardLost;
     std::function<void()> m_positioned;
     std::function<void(std::uint32_t)> m_loaded;
     std::function<Shaping()> m_shaping;

@@ -3,6 +3,7 @@
 #include "audio/Mp3Frames.h"
 #include "audio/Mpg123Stream.h"
 #include "platform/FileNames.h"
+#include "platform/RegularFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <span>
 
 namespace {
@@ -144,6 +144,16 @@ std::uint64_t countFrames(ByteWindow& window, qint64 pos, qint64 end, const Mp3F
     return frames;
 }
 
+// Whether the audio from the tag frame at `tagPos` to `end` can hold what the tag counts:
+// its byte count, and its frames even if every one were of the smallest size.
+bool tagFitsAudio(const Mp3StreamTag& tag, const Mp3FrameHeader& stream, qint64 tagPos, qint64 end)
+{
+    if (tag.bytes && end - tagPos < qint64(*tag.bytes))
+        return false;
+    const qint64 afterTag = end - tagPos - qint64(stream.frameBytes);
+    return !tag.frames || std::uint64_t(*tag.frames) * smallestFrameBytes(stream) <= std::uint64_t(std::max<qint64>(afterTag, 0));
+}
+
 } // namespace
 
 std::optional<SongAnalysis> analyzeSong(QIODevice& device)
@@ -169,12 +179,12 @@ std::optional<SongAnalysis> analyzeSong(QIODevice& device)
         tag = parseMp3StreamTag(stream, firstFrame);
 
     std::uint64_t frames = 0;
-    const bool tagCountsAll = tag && tag->frames && *tag->frames > 0
-        && (!tag->bytes || end - first->pos >= qint64(*tag->bytes));
+    const bool tagCountsAll = tag && tag->frames && *tag->frames > 0 && tagFitsAudio(*tag, stream, first->pos, end);
     if (tagCountsAll) {
         frames = *tag->frames;
     } else {
-        // No header, or a file shorter than its header says (cut off): count the frames.
+        // No header, a file shorter than its header says (cut off), or a header that
+        // claims more than the file can hold: count the frames.
         const qint64 audioStart = tag ? first->pos + stream.frameBytes : first->pos;
         frames = countFrames(window, audioStart, end, stream);
     }
@@ -189,18 +199,45 @@ std::optional<SongAnalysis> analyzeSong(QIODevice& device)
     return SongAnalysis { static_cast<std::uint32_t>(samples * 1000 / stream.sampleRate), tagCountsAll && !tag->vbri };
 }
 
+namespace {
+
+// The song at path as a device, when it is a regular file; never a blocking open.
+bool openSong(RegularFile& regular, QFile& file)
+{
+    if (!regular.isOpen() || !file.open(regular.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return false;
+    regular.release();
+    return true;
+}
+
+} // namespace
+
 std::optional<SongAnalysis> analyzeSong(const QString& path)
 {
     // By the file system's bytes: a library name that is not valid UTF-8 opens too.
-    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    RegularFile regular(encodeFileName(path), O_RDONLY);
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
+    return openSong(regular, file) ? analyzeSong(file) : std::nullopt;
+}
+
+SongFileFault songFileFault(const QString& path)
+{
+    RegularFile regular(encodeFileName(path), O_RDONLY);
+    switch (regular.fault()) {
+    case RegularFile::Fault::None:
+        break;
+    case RegularFile::Fault::Missing:
+        return SongFileFault::Missing;
+    case RegularFile::Fault::NoAccess:
+        return SongFileFault::NoAccess;
+    case RegularFile::Fault::NotRegular:
+    case RegularFile::Fault::Other:
+        return SongFileFault::NotMp3;
     }
-    return analyzeSong(file);
+    if (regular.size() == 0)
+        return SongFileFault::Empty;
+    QFile file;
+    return openSong(regular, file) && analyzeSong(file) ? SongFileFault::None : SongFileFault::NotMp3;
 }
 
 std::optional<std::uint32_t> analyzeSongLength(const QString& path)

@@ -2,8 +2,10 @@
 // The song analyzer: a song's length in milliseconds without decoding it.
 //
 // The length comes from the Xing/Info (with the LAME encoder delay and padding) or VBRI
-// header of the first frame when the file holds all the frames that header counts;
-// otherwise from walking the frame headers.  ID3v2 tags in front, ID3v1 and APE tags at
+// header of the first frame when the file can hold what that header counts: all the
+// bytes it gives, and its frame count at the smallest frame size of the stream (a cheap
+// check, no read).  Otherwise, and for a header that claims more than the file holds,
+// the frame headers are walked.  ID3v2 tags in front, ID3v1 and APE tags at
 // the end, and up to kMp3ResyncLimit bytes of junk before the first frame are skipped.
 // The result agrees with CMp3Decoder's duration for the same file.
 //
@@ -19,8 +21,9 @@
 
 class QIODevice;
 
-// Length in ms of the MP3 at path; none for a missing or unreadable file or one in which
-// no run of MPEG audio frames is found.
+// Length in ms of the MP3 at path; none for a missing or unreadable file, anything but a
+// regular file (opened without blocking, platform/RegularFile.h), or one in which no run
+// of MPEG audio frames is found.
 std::optional<std::uint32_t> analyzeSongLength(const QString& path);
 
 struct SongAnalysis {
@@ -33,6 +36,16 @@ struct SongAnalysis {
 // The same, over an open, seekable device positioned anywhere (a file, or bytes in memory).
 std::optional<SongAnalysis> analyzeSong(QIODevice& device);
 std::optional<SongAnalysis> analyzeSong(const QString& path);
+
+// Why a song file cannot be played, in the words the player uses to tell the DJ.
+enum class SongFileFault {
+    None,     // it can be analysed as an MP3
+    Missing,  // no such file
+    Empty,    // 0 bytes
+    NoAccess, // no permission to read it
+    NotMp3,   // no run of MPEG audio frames, or not a regular file (a folder, a FIFO)
+};
+SongFileFault songFileFault(const QString& path);
 
 // The length column's text: whole minutes and the seconds left, "%02d:%02d" (83456 ms
 // gives "01:23"; minutes above 99 get more digits).

@@ -97,6 +97,11 @@ void CSoundBuffer::Stop()
     m_card->mixer().waitForPass();
 }
 
+bool CSoundBuffer::CardFailed() const
+{
+    return m_card && m_card->failed();
+}
+
 bool CSoundBuffer::IsPlaying() const
 {
     return m_bCreated && m_pVoice->playing.load();

@@ -71,6 +71,10 @@ public:
     // (100..200000 Hz) applies: a value outside it is refused and changes nothing.
     void SetFrequency(std::uint32_t hz);
 
+    // The card stopped taking audio (unplugged, its stream ended by itself): a playing
+    // buffer stays where it is.  Any thread.
+    bool CardFailed() const;
+
     bool IsCreated() const { return m_bCreated; }
     bool IsLooping() const { return m_bLooping; }
     PcmBytes Size() const { return m_nSize; }

@@ -4,6 +4,8 @@
 #include "audio/SoundCard.h"
 #include "platform/Messages.h"
 
+#include <QStringList>
+
 namespace {
 
 QString openFailureText(const QString& name)
@@ -25,7 +27,12 @@ QString openFailureText(const QString& name)
 
 } // namespace
 
-CSoundDevice::CSoundDevice(AudioSystem& audio, const QString& deviceId, const QString& name)
+bool CSoundDevice::CardLost() const
+{
+    return m_card && m_card->failed();
+}
+
+CSoundDevice::CSoundDevice(AudioSystem& audio, const QString& deviceId, const QString& name, bool reportFailure)
     : m_audio(audio)
     , m_strDeviceId(deviceId)
     , m_strName(name)
@@ -33,7 +40,8 @@ CSoundDevice::CSoundDevice(AudioSystem& audio, const QString& deviceId, const QS
 {
     if (!m_card) {
         m_bOk = false;
-        audio.messages().show(Message { openFailureText(name), QStringLiteral("Error"), MsgIcon::Warning });
+        if (reportFailure)
+            audio.messages().show(Message { openFailureText(name), QStringLiteral("Error"), MsgIcon::Warning });
     }
 }
 
@@ -51,24 +59,44 @@ CSoundOutput::CSoundOutput(AudioSystem& audio)
 
 CSoundOutput::~CSoundOutput() = default;
 
+std::unique_ptr<CSoundDevice> CSoundOutput::make(const QString& card, const char* name) const
+{
+    return std::make_unique<CSoundDevice>(m_audio, card, QLatin1String(name), m_bReportEachFailure);
+}
+
 void CSoundOutput::CreateAll(const QString& mainCard, const QString& headphoneCard)
 {
-    m_pDeckA = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Main"));
-    m_pDeckB = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Main"));
-    m_pHeadphone = std::make_unique<CSoundDevice>(m_audio, headphoneCard, QStringLiteral("Headphone"));
-    m_pSample = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Sample"));
+    m_pDeckA = make(mainCard, "Main");
+    m_pDeckB = make(mainCard, "Main");
+    m_pHeadphone = make(headphoneCard, "Headphone");
+    m_pSample = make(mainCard, "Sample");
 }
 
 void CSoundOutput::RecreateMain(const QString& mainCard)
 {
-    m_pDeckA = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Main"));
-    m_pDeckB = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Main"));
-    m_pSample = std::make_unique<CSoundDevice>(m_audio, mainCard, QStringLiteral("Sample"));
+    m_pDeckA = make(mainCard, "Main");
+    m_pDeckB = make(mainCard, "Main");
+    m_pSample = make(mainCard, "Sample");
 }
 
 void CSoundOutput::RecreateHeadphone(const QString& headphoneCard)
 {
-    m_pHeadphone = std::make_unique<CSoundDevice>(m_audio, headphoneCard, QStringLiteral("Headphone"));
+    m_pHeadphone = make(headphoneCard, "Headphone");
+}
+
+QString CSoundOutput::FailureMessage() const
+{
+    const auto failed = [](const std::unique_ptr<CSoundDevice>& d) { return d && !d->IsOk(); };
+    QStringList texts;
+    const bool mainFailed = failed(m_pDeckA) || failed(m_pDeckB);
+    if (mainFailed)
+        texts << openFailureText(QStringLiteral("Main"));
+    if (failed(m_pHeadphone))
+        texts << openFailureText(QStringLiteral("Headphone"));
+    // The sample device shares the main card: its own text only when the decks opened.
+    if (failed(m_pSample) && !mainFailed)
+        texts << openFailureText(QStringLiteral("Sample"));
+    return texts.join(QStringLiteral("\n\n"));
 }
 
 CSoundDevice* CSoundOutput::device(Slot slot) const

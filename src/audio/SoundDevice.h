@@ -18,7 +18,8 @@ class CSoundDevice {
 public:
     // deviceId: the identifier of a device-list entry; empty selects the default card.
     // name: "Main", "Headphone" or "Sample"; chooses the message when the card fails.
-    CSoundDevice(AudioSystem& audio, const QString& deviceId, const QString& name);
+    // reportFailure false: no message; the owner reports (CSoundOutput::FailureMessage).
+    CSoundDevice(AudioSystem& audio, const QString& deviceId, const QString& name, bool reportFailure = true);
     ~CSoundDevice();
     CSoundDevice(const CSoundDevice&) = delete;
     CSoundDevice& operator=(const CSoundDevice&) = delete;
@@ -26,6 +27,9 @@ public:
     const QString& Name() const { return m_strName; }
     const QString& DeviceId() const { return m_strDeviceId; }
     bool IsOk() const { return m_bOk; }
+    // The card was opened but has stopped taking audio since (unplugged, its stream
+    // ended by itself).  A new device on the same card identifier opens it afresh.
+    bool CardLost() const;
 
     // For the buffers created on this device.  card() is null when the device is not ok.
     const std::shared_ptr<SoundCard>& card() const { return m_card; }
@@ -55,6 +59,13 @@ public:
     // A new headphone device on the headphone card.
     void RecreateHeadphone(const QString& headphoneCard);
 
+    // Off: devices that fail to open show no message each; FailureMessage() then names
+    // them all in one text (on a machine without a usable card, one box, not four).
+    void SetReportEachFailure(bool report) { m_bReportEachFailure = report; }
+    // The failure texts of the devices that are not ok (the main devices' once), one
+    // paragraph each; empty when every created device is ok.
+    QString FailureMessage() const;
+
     // The device of a slot; null before CreateAll.  A channel takes it when it opens a song.
     CSoundDevice* device(Slot slot) const;
     CSoundDevice* DeckA() const { return device(Slot::DeckA); }
@@ -63,7 +74,10 @@ public:
     CSoundDevice* Sample() const { return device(Slot::Sample); }
 
 private:
+    std::unique_ptr<CSoundDevice> make(const QString& card, const char* name) const;
+
     AudioSystem& m_audio;
+    bool m_bReportEachFailure = true;
     std::unique_ptr<CSoundDevice> m_pDeckA;
     std::unique_ptr<CSoundDevice> m_pDeckB;
     std::unique_ptr<CSoundDevice> m_pHeadphone;

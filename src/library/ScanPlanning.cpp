@@ -4,26 +4,6 @@
 
 #include <QDir>
 
-QStringList readMusicFolders(SettingsStore& store)
-{
-    CRegistrySettings reg(store);
-    if (!reg.OpenKey(RegRoot::LocalMachine, spinhallKeyRoot() + QStringLiteral("Music Folders\\")))
-        return {};
-    QStringList folders;
-    for (int i = 1;; ++i) {
-        const QString name = QStringLiteral("Folder%1").arg(i);
-        if (!reg.ValueExists(name))
-            break;
-        QString folder;
-        reg.ReadString(name, folder);
-        if (i == 1 && folder.isEmpty())
-            return {};
-        if (!folder.isEmpty())
-            folders.append(folder);
-    }
-    return folders;
-}
-
 ScanPlan planScan(const QStringList& musicFolders, const std::vector<MountEntry>& mounts,
                   const DriveOptions& options, const RemovableProbe& isRemovable)
 {

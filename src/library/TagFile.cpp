@@ -1,6 +1,7 @@
 #include "library/TagFile.h"
 
 #include "library/SongText.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,43 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes on every return path.
-class Fd {
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool ok() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
-// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
-int openRegular(const QByteArray& path, int flags, struct stat& st)
-{
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Repeats a pread or pwrite that did part of the work; false on an error or at the end
 // of the file.  step(done, at) transfers from byte done of the buffer at file offset at.
@@ -77,12 +41,11 @@ bool pwriteAll(int fd, const char* data, size_t size, off_t offset)
 
 bool readTagBytes(const QByteArray& nativePath, QByteArray& out)
 {
-    struct stat st {};
-    Fd fd(openRegular(nativePath, O_RDONLY, st));
-    if (!fd.ok() || st.st_size < kTagSize)
+    const RegularFile file(nativePath, O_RDONLY);
+    if (!file.isOpen() || file.size() < kTagSize)
         return false;
     QByteArray bytes(kTagSize, Qt::Uninitialized);
-    if (!preadAll(fd.get(), bytes.data(), kTagSize, st.st_size - kTagSize))
+    if (!preadAll(file.fd(), bytes.data(), kTagSize, off_t(file.size() - kTagSize)))
         return false;
     out = std::move(bytes);
     return true;
@@ -120,28 +83,28 @@ void clearReadOnly(const QString& path)
 
 TagWriteResult writeTag(const QString& path, const TagEdit& edit)
 {
-    struct stat st {};
-    Fd fd(openRegular(pathBytes(path), O_RDWR, st));
-    if (!fd.ok())
+    const RegularFile file(pathBytes(path), O_RDWR);
+    if (!file.isOpen())
         return TagWriteResult::CannotOpen;
+    const int fd = file.fd();
 
-    const off_t size = st.st_size;
+    const off_t size = off_t(file.size());
     QByteArray old;
     if (size >= kTagSize) {
         old.resize(kTagSize);
-        if (!preadAll(fd.get(), old.data(), kTagSize, size - kTagSize))
+        if (!preadAll(fd, old.data(), kTagSize, size - kTagSize))
             return TagWriteResult::WriteFailed;
     }
     const bool inPlace = old.startsWith("TAG");
     const off_t at = inPlace ? size - kTagSize : size;
     const QByteArray tag = composeTag(inPlace ? QByteArrayView(old) : QByteArrayView(blankTag()), edit);
 
-    if (!pwriteAll(fd.get(), tag.constData(), kTagSize, at) || ::fsync(fd.get()) != 0) {
+    if (!pwriteAll(fd, tag.constData(), kTagSize, at) || ::fsync(fd) != 0) {
         // Leave the file as it was: the old tag back, or the appended bytes cut off.
         if (inPlace)
-            (void)pwriteAll(fd.get(), old.constData(), kTagSize, at);
+            (void)pwriteAll(fd, old.constData(), kTagSize, at);
         else
-            (void)::ftruncate(fd.get(), size);
+            (void)::ftruncate(fd, size);
         return TagWriteResult::WriteFailed;
     }
     return TagWriteResult::Written;

@@ -46,11 +46,29 @@ bool MixController::StartMix()
 bool MixController::CheckAutoStart(int remainingSeconds)
 {
     // Equality, not "at most": a song sought past the point is not mixed automatically.
-    if (remainingSeconds < 0 || std::uint32_t(remainingSeconds) != m_settings.StartMixTime)
+    if (remainingSeconds < 0 || std::uint32_t(remainingSeconds) != m_settings.StartMixTime) {
+        m_bNoTimeForMix = false;
         return false;
-    if (m_bMixing || !m_settings.AutoMix || m_host.PlayListEmpty())
+    }
+    if (m_bMixing || !m_settings.AutoMix || m_host.PlayListEmpty() || m_bNoTimeForMix)
         return false;
+    // Asked once per mix point (the deck timer ticks twenty times in that second).
+    const std::optional<std::uint32_t> next = m_host.NextSongMs();
+    if (!next || std::int64_t(*next) < MixDurationMs()) {
+        m_bNoTimeForMix = true;
+        return false;
+    }
     return StartMix();
+}
+
+bool MixController::CutToNextSong()
+{
+    if (!m_bMixing)
+        return false;
+    const bool started = m_bInSeen || StartIncoming();
+    if (m_bMixing)
+        EndMix();
+    return started;
 }
 
 void MixController::SetMixLength(int position)
@@ -135,16 +153,17 @@ void MixController::MixTick()
         EndMix();
 }
 
-void MixController::StartIncoming()
+bool MixController::StartIncoming()
 {
     m_bInOnA = !m_host.IsCurrentDeckA();
-    // The outcome is not checked: a song that cannot be opened leaves the mix running
-    // on the curves.
-    m_host.LoadNextSong();
+    // A song that cannot be opened leaves the mix running on the curves; the main
+    // player stops once the mix is over if nothing is playing then.
+    const bool started = m_host.LoadNextSong();
     m_bNextStarted = true;
     ApplyPitchMatch(m_bInOnA ? Deck::A : Deck::B);
     m_host.RandomFill();
     m_bInSeen = true;
+    return started;
 }
 
 void MixController::EndMix()
@@ -164,6 +183,7 @@ void MixController::EndMix()
         m_host.StopDeck(*d);
     m_host.SetDeckVolume(Deck::A, 100);
     m_host.SetDeckVolume(Deck::B, 100);
+    m_host.MixEnded();
 }
 
 void MixController::CancelMix()

@@ -7,6 +7,7 @@
 // Thread: user-interface thread.  Its two timers (the mix step of m_nMixStep ms and the
 // 500 ms "Mixing" flash) run there through the clock service.
 
+#include "mixing/MixArithmetic.h"
 #include "mixing/MixHost.h"
 #include "mixing/PitchGlide.h"
 #include "platform/Clock.h"
@@ -33,8 +34,15 @@ public:
     void CancelMix();
     // The automatic start, on every tick of a deck's time display with the remaining
     // whole seconds of that deck's song: mixes when they equal StartMixTime, no mix
-    // runs, AutoMix is on and the play list is not empty.
+    // runs, AutoMix is on, the play list is not empty and there is time for a mix: the
+    // next playable song lasts at least as long as the mix.  A next song shorter than
+    // that would end inside its own mix-in, barely heard; it is started directly when
+    // the current song ends instead (the main player's song end).
     bool CheckAutoStart(int remainingSeconds);
+    // The outgoing song ended before the next song came in (a mix started late, by
+    // Skip or after a seek): the next song starts at once and the mix ends as an
+    // ordinary one does.  False when no song could be started.
+    bool CutToNextSong();
     // The mix-length slider moved (1..20): StartMixTime and the step period.
     void SetMixLength(int position);
     // Only the step period of a slider position, StartMixTime untouched (the slider
@@ -42,7 +50,11 @@ public:
     void SetMixStepForPosition(int position);
 
     bool IsMixing() const { return m_bMixing; }
+    // The next song has been started in this mix (the red curve was met).
+    bool IncomingStarted() const { return m_bInSeen; }
     int MixStep() const { return m_nMixStep; }
+    // How long a mix started now lasts: 142 steps.
+    int MixDurationMs() const { return mix::kSteps * m_nMixStep; }
     int Column() const { return m_nColumn; }
     int OutLastVolume() const { return m_nOutLastVolume; }
     bool NextStarted() const { return m_bNextStarted; }
@@ -56,7 +68,7 @@ private:
     void EndMix();
     void ArmPitchMatch();
     void ApplyPitchMatch(Deck incoming);
-    void StartIncoming();
+    bool StartIncoming();
     void stopTimers();
     void resetScan();
     void setVolume(Deck deck, int volume);
@@ -86,6 +98,7 @@ private:
     int m_nOutLastVolume = 100; // kept from mix to mix
     bool m_bNextStarted = false; // never cleared
     bool m_bFlash = false;
+    bool m_bNoTimeForMix = false; // this mix point found the next song too short
     int m_nBpmDiff = 0;
     bool m_bPitchArmed = false;
 };

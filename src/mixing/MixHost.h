@@ -6,6 +6,9 @@
 #include <QColor>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 enum class Deck { A, B };
 
 inline Deck otherDeck(Deck d)
@@ -38,8 +41,15 @@ public:
     virtual MixTempo TempoOfMixSongs() const = 0;
 
     // Takes play list entry 0, opens it silent on the deck that is not current, starts
-    // it and makes that deck current; skips entries that cannot be opened.
-    virtual void LoadNextSong() = 0;
+    // it and makes that deck current; skips entries that cannot be opened.  False when
+    // no song could be started.
+    virtual bool LoadNextSong() = 0;
+    // How long the song a mix would start plays, in ms from where it starts; none when
+    // no playable song is queued.  Entries in front of it that cannot be played are
+    // taken off the play list, as the mix would skip them.
+    virtual std::optional<std::uint32_t> NextSongMs() = 0;
+    // A mix has run to its end (not cancelled).
+    virtual void MixEnded() = 0;
     // Refills the play list at random when it ran empty and the random fill option is on.
     virtual void RandomFill() = 0;
 

@@ -20,12 +20,15 @@ public:
     // The chosen path, or an empty string when the user cancelled.
     virtual QString openFile(const FileDialogRequest& request) = 0;
     virtual QString saveFile(const FileDialogRequest& request) = 0;
+    // A folder (request.directory is where the dialog starts).
+    virtual QString chooseFolder(const FileDialogRequest& request) = 0;
 };
 
 class ScriptedFileDialogs final : public FileDialogs {
 public:
     QString openFile(const FileDialogRequest& request) override { return next(request); }
     QString saveFile(const FileDialogRequest& request) override { return next(request); }
+    QString chooseFolder(const FileDialogRequest& request) override { return next(request); }
 
     QQueue<QString> answers; // empty string = cancel
     QList<FileDialogRequest> requests;

@@ -21,6 +21,10 @@ struct PlayListEntry {
     QString length {};                 // column 1, "Len": "%02d:%02d"
     QString bpm {};                    // column 2, "BPM": "%d"
     QString artist {};                 // column 3, "Artist"
+    // A library song's full path when the entry was made.  A full scan renumbers the
+    // library, so an identifier may since name another song (or none): the entry then
+    // still plays the file it named.  Empty for full-path entries.
+    QString path {};
 
     bool operator==(const PlayListEntry&) const = default;
 };

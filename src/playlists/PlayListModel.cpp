@@ -11,8 +11,9 @@
 
 PlayListEntry libraryEntry(const CSongRecord& song, const QString& text)
 {
-    return PlayListEntry { text, song.GetSongId(), lengthTextOf(song.GetFullPath()), QString::number(song.GetBpm()),
-                           song.GetArtist() };
+    const QString path = song.GetFullPath();
+    return PlayListEntry { text, song.GetSongId(), lengthTextOf(path), QString::number(song.GetBpm()), song.GetArtist(),
+                           path };
 }
 
 QString lengthTextOf(const QString& path)

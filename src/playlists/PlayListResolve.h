@@ -19,6 +19,8 @@ struct ResolvedEntry {
 
 // A text that contains "/" is the path itself.  Otherwise the library song whose
 // identifier is the tag gives its directory followed by its file name, and its start
-// position.  Without such a song the text itself is taken as the path (opening it will
-// fail, and the player says so).
+// position; when the entry remembers a path that this song no longer has (a scan has
+// renumbered the library since), the song at that path does, or else the path itself.
+// Without any of these the text itself is taken as the path (opening it will fail, and
+// the player says so).
 ResolvedEntry ResolvePlayListEntry(const PlayListEntry& entry, const CSongArray& songs);

@@ -111,3 +111,8 @@ void SaveSettingsAtClose(SettingsStore& store, const AppSettings& s)
     reg.WriteDword(QStringLiteral("Att"), s.Att);
     reg.Close();
 }
+
+void ReadOrSeedFlag(CRegistrySettings& reg, const QString& name, bool& field)
+{
+    readOrSeed(reg, name, field);
+}

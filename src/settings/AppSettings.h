@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+class CRegistrySettings;
 class MessageService;
 class SettingsStore;
 
@@ -77,6 +78,9 @@ bool LoadSettings(SettingsStore& store, const QStringList& deviceDescriptions, M
 
 // The close-time writes: the sixteen effect paths, then StartMixTime and Att.
 void SaveSettingsAtClose(SettingsStore& store, const AppSettings& settings);
+
+// Read-or-seed of one on/off value in the open key.
+void ReadOrSeedFlag(CRegistrySettings& reg, const QString& name, bool& field);
 
 // Names of the keys, below the Spinhall root.
 namespace SettingsKeys {

@@ -191,6 +191,12 @@ bool SettingsStore::writeString(const QString& group, const QString& name, const
     return m_settings->status() == QSettings::NoError;
 }
 
+bool SettingsStore::removeValue(const QString& group, const QString& name)
+{
+    m_settings->remove(valueKey(group, name));
+    return m_settings->status() == QSettings::NoError;
+}
+
 bool SettingsStore::sync()
 {
     m_settings->sync();

@@ -43,6 +43,7 @@ public:
     bool readString(const QString& group, const QString& name, QString& out) const;
     bool writeDword(const QString& group, const QString& name, std::uint32_t value);
     bool writeString(const QString& group, const QString& name, const QString& text);
+    bool removeValue(const QString& group, const QString& name);
     // Writes pending changes to disk (atomically, through a temporary file).
     bool sync();
 

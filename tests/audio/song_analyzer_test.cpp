@@ -13,8 +13,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QDir>
+
 #include <cstdio>
+#include <functional>
 #include <random>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +126,96 @@ TEST(SongAnalyzer, DamagedOrUnusualFilesGetTheirPlayableLengthOrNone)
             EXPECT_EQ(analysis->lengthMs, played);
             EXPECT_EQ(analysis->fromInfoHeader, c.fromInfoHeader);
         }
+    }
+}
+
+namespace {
+
+// The bytes with the Info header's frame count (field 0) or byte count (field 1) set.
+QByteArray withInfoField(QByteArray bytes, int field, std::uint32_t value)
+{
+    const qsizetype tag = std::max(bytes.indexOf("Info"), bytes.indexOf("Xing"));
+    EXPECT_GT(tag, 0);
+    const qsizetype at = tag + 8 + 4 * field;
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (24 - 8 * i));
+    return bytes;
+}
+
+} // namespace
+
+TEST(SongAnalyzer, AnInfoHeaderClaimingMoreThanTheFileHoldsIsNotTrusted)
+{
+    // 0.1 s of audio in about 2.5 kB.  Trusted, a count of 10,000 frames would make it a
+    // 261 s song, played as 261 s of silence.
+    TestHome home;
+    const QByteArray song = readFixture("short_stereo_44k");
+    ASSERT_LT(song.size(), 3000);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        { "10,000 frames", withInfoField(song, 0, 10000) },
+        { "frames that would fit only at 1 byte each", withInfoField(song, 0, std::uint32_t(song.size())) },
+        { "a byte count past the end", withInfoField(song, 1, 10000000) },
+        { "both", withInfoField(withInfoField(song, 0, 10000), 1, std::uint32_t(song.size())) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto analysis = analyzeBytes(c.bytes);
+        ASSERT_TRUE(analysis);
+        EXPECT_FALSE(analysis->fromInfoHeader);
+        EXPECT_GE(analysis->lengthMs, 100u);
+        EXPECT_LT(analysis->lengthMs, 200u); // the frames that are there, with the encoder's delay
+        EXPECT_EQ(decoderDuration(home, c.bytes), analysis->lengthMs);
+    }
+    // The untouched header is still believed.
+    EXPECT_TRUE(analyzeBytes(song)->fromInfoHeader);
+}
+
+TEST(SongAnalyzer, OnlyRegularFilesAreOpenedAndNoOpenBlocks)
+{
+    TestHome home;
+    const QString dir = home.dir() + QStringLiteral("/kinds/");
+    QDir().mkpath(dir);
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        SongFileFault fault;
+    };
+    std::vector<Case> cases {
+        { "song.mp3", [](const QString& p) { QFile::copy(fixturePath("tone440_stereo_44k"), p); }, SongFileFault::None },
+        { "missing.mp3", [](const QString&) {}, SongFileFault::Missing },
+        { "empty.mp3", [](const QString& p) { writeTestFile(p, {}); }, SongFileFault::Empty },
+        { "text.mp3", [](const QString& p) { writeTestFile(p, QByteArray("Not a song.\n").repeated(100)); },
+          SongFileFault::NotMp3 },
+        // Opening a FIFO for reading waits for a writer: the open must not.
+        { "pipe.mp3", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0); },
+          SongFileFault::NotMp3 },
+        { "folder.mp3", [](const QString& p) { QDir().mkpath(p); }, SongFileFault::NotMp3 },
+        { "in/missing/folder.mp3", [](const QString&) {}, SongFileFault::Missing },
+    };
+    if (::geteuid() != 0) { // root reads whatever the permissions say
+        cases.push_back({ "locked.mp3",
+                          [](const QString& p) {
+                              QFile::copy(fixturePath("tone440_stereo_44k"), p);
+                              QFile(p).setPermissions(QFileDevice::Permissions());
+                          },
+                          SongFileFault::NoAccess });
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir + QString::fromLatin1(c.name);
+        c.make(path);
+        const bool playable = c.fault == SongFileFault::None;
+        EXPECT_EQ(songFileFault(path), c.fault);
+        EXPECT_EQ(analyzeSong(path).has_value(), playable);
+        EXPECT_EQ(analyzeSongLength(path).has_value(), playable);
+        ScriptedMessages messages;
+        CMp3Decoder decoder(path, messages);
+        EXPECT_EQ(decoder.IsOpen(), playable);
+        EXPECT_TRUE(messages.shown.isEmpty());
     }
 }
 

@@ -36,13 +36,13 @@ public:
     bool IsCurrentDeckA() const override { return currentA; }
     bool PlayListEmpty() const override { return playList == 0; }
     MixTempo TempoOfMixSongs() const override { return tempo; }
-    void LoadNextSong() override
+    bool LoadNextSong() override
     {
         ++loads;
         if (onLoad)
             onLoad();
         if (playList == 0 || loadFails)
-            return;
+            return false;
         --playList;
         currentA = !currentA;
         DeckState& d = deck(currentA ? Deck::A : Deck::B);
@@ -51,7 +51,14 @@ public:
         d.volume = 0; // opened silent during a mix
         d.frequency = d.rate;
         d.timerRunning = true;
+        return true;
     }
+    std::optional<std::uint32_t> NextSongMs() override
+    {
+        ++nextSongAsked;
+        return playList > 0 ? nextSongMs : std::nullopt;
+    }
+    void MixEnded() override { ++mixesEnded; }
     void RandomFill() override { ++randomFills; }
     void SetDeckVolume(Deck d, int volume) override
     {
@@ -79,7 +86,10 @@ public:
     MixTempo tempo;
     std::array<DeckState, 2> decks;
     bool pauseLit = false;
+    std::optional<std::uint32_t> nextSongMs = 180000; // a song longer than any mix
     int loads = 0;
+    int mixesEnded = 0;
+    int nextSongAsked = 0;
     int randomFills = 0;
     QStringList statuses;
     QList<FaderColors> statusColors;

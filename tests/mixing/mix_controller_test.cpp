@@ -186,17 +186,23 @@ TEST_F(MixTest, AutomaticStartNeedsTheExactSecondAutoMixAndASong)
         bool autoMix;
         int playList;
         bool starts;
+        std::optional<std::uint32_t> nextSongMs = 180000;
     };
+    // The default mix lasts 142 x 26 ms = 3692 ms.
     const Case cases[] = {
         { "all conditions met", 6, true, 1, true },
         { "one second early", 7, true, 1, false },
         { "sought past the point", 5, true, 1, false },
         { "AutoMix off", 6, false, 1, false },
         { "empty play list", 6, true, 0, false },
+        { "a next song as long as the mix", 6, true, 1, true, 3692 },
+        { "a next song shorter than the mix", 6, true, 1, false, 3691 },
+        { "no playable song queued", 6, true, 1, false, std::nullopt },
     };
     for (const Case& c : cases) {
         RecordingHost h;
         h.playList = c.playList;
+        h.nextSongMs = c.nextSongMs;
         AppSettings s;
         s.AutoMix = c.autoMix;
         VirtualClock vc;
@@ -205,6 +211,48 @@ TEST_F(MixTest, AutomaticStartNeedsTheExactSecondAutoMixAndASong)
         EXPECT_EQ(m.IsMixing(), c.starts) << c.what;
         EXPECT_EQ(vc.activeTimers(), c.starts ? 2 : 0) << c.what;
     }
+}
+
+TEST_F(MixTest, ANextSongTooShortForAMixIsAskedAboutOncePerMixPoint)
+{
+    host.nextSongMs = 1000;
+    for (int tick = 0; tick < 20; ++tick) // a second of the deck's 50 ms timer
+        EXPECT_FALSE(mix.CheckAutoStart(6));
+    EXPECT_EQ(host.nextSongAsked, 1);
+    EXPECT_FALSE(mix.CheckAutoStart(5));
+    EXPECT_FALSE(mix.CheckAutoStart(6)); // a new mix point (sought back)
+    EXPECT_EQ(host.nextSongAsked, 2);
+    // Skip still mixes into it.
+    EXPECT_TRUE(mix.StartMix());
+}
+
+TEST_F(MixTest, AnOutgoingSongEndingBeforeTheNextCameInCutsToIt)
+{
+    panel.ApplyPreset(2); // the next song comes in at column 73
+    ASSERT_TRUE(mix.StartMix());
+    runSteps(20);
+    ASSERT_FALSE(mix.IncomingStarted());
+    ASSERT_TRUE(host.currentA);
+
+    EXPECT_TRUE(mix.CutToNextSong());
+    EXPECT_FALSE(mix.IsMixing());
+    EXPECT_EQ(host.loads, 1);
+    EXPECT_FALSE(host.currentA);
+    EXPECT_FALSE(host.deck(Deck::A).playing);
+    EXPECT_TRUE(host.deck(Deck::B).playing);
+    EXPECT_EQ(host.deck(Deck::A).volume, 100);
+    EXPECT_EQ(host.deck(Deck::B).volume, 100);
+    EXPECT_EQ(host.statuses.last(), "Playing");
+    EXPECT_EQ(host.mixesEnded, 1);
+    EXPECT_EQ(clock.activeTimers(), 0);
+
+    // With nothing to start, the mix still ends as an ordinary one.
+    host.loadFails = true;
+    ASSERT_TRUE(mix.StartMix());
+    runSteps(20);
+    EXPECT_FALSE(mix.CutToNextSong());
+    EXPECT_FALSE(mix.IsMixing());
+    EXPECT_EQ(host.mixesEnded, 2);
 }
 
 TEST_F(MixTest, ManualStartWorksWithAutoMixOffAndNeverTwice)

@@ -223,7 +223,7 @@ TEST_F(Played, SavedListCarriesTheExtraColumnsAndLoadsBackAsAPlayList)
     ASSERT_TRUE(playList.LoadPlaylistFile(file));
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetAt(0).text, outside);
-    EXPECT_EQ(list.GetAt(1), (PlayListEntry { "a.mp3", a->GetSongId(), "00:03", "128", "Abba" }));
+    EXPECT_EQ(list.GetAt(1), (PlayListEntry { "a.mp3", a->GetSongId(), "00:03", "128", "Abba", a->GetFullPath() }));
 
     // Cancel writes nothing; an unwritable place says so and keeps nothing half-done.
     dialogs.answers.enqueue(QString());
@@ -256,8 +256,8 @@ TEST_F(Played, QueueingAgainAppendsTheRowsInListOrder)
     EXPECT_EQ(commands.QueueAgain({ 3, 2, 0, 1 }), 3);
     const std::vector<PlayListEntry> expected {
         { outside, kTagDroppedFile, {}, {}, {} },
-        { "b.mp3", b->GetSongId(), "00:03", "99", "Boney" },
-        { "a.mp3", a->GetSongId(), "00:03", "128", "Abba" },
+        { "b.mp3", b->GetSongId(), "00:03", "99", "Boney", b->GetFullPath() },
+        { "a.mp3", a->GetSongId(), "00:03", "128", "Abba", a->GetFullPath() },
         { outside, kTagLoadedPath, "00:02", {}, {} },
     };
     EXPECT_EQ(list.Entries(), expected);

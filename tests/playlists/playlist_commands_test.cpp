@@ -42,7 +42,7 @@ TEST_F(Commands, SaveWritesALibrarySongAndADroppedFileAsThreeLines)
     dialogs.answers.enqueue(file);
     EXPECT_TRUE(commands.LoadPlaylist());
     const std::vector<PlayListEntry> expected {
-        { QStringLiteral("a.mp3"), 0, QStringLiteral("00:03"), QStringLiteral("128"), QStringLiteral("Abba") },
+        { QStringLiteral("a.mp3"), 0, QStringLiteral("00:03"), QStringLiteral("128"), QStringLiteral("Abba"), a->GetFullPath() },
         { dropped, kTagLoadedPath, QStringLiteral("00:02"), {}, {} },
     };
     EXPECT_EQ(list.Entries(), expected);
@@ -65,9 +65,9 @@ TEST_F(Commands, LoadMatchesLibraryPathsExactlyAndKeepsMissingFiles)
     const std::vector<PlayListEntry> expected {
         { upper, kTagLoadedPath, QStringLiteral("00:03"), {}, {} },
         { missing, kTagLoadedPath, {}, {}, {} },                              // kept, without a length
-        { QStringLiteral("a.mp3"), 0, QStringLiteral("00:03"), QStringLiteral("0"), {} }, // the library song
+        { QStringLiteral("a.mp3"), 0, QStringLiteral("00:03"), QStringLiteral("0"), {}, a->GetFullPath() }, // the library song
         { home.file(QStringLiteral("a.mp3")), kTagLoadedPath, QStringLiteral("00:05"), {}, {} }, // beside the list
-        { QStringLiteral("a.mp3"), 0, QStringLiteral("00:03"), QStringLiteral("0"), {} }, // relative, in the library
+        { QStringLiteral("a.mp3"), 0, QStringLiteral("00:03"), QStringLiteral("0"), {}, a->GetFullPath() }, // relative, in the library
     };
     EXPECT_EQ(list.Entries(), expected);
 }

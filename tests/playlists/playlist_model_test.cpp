@@ -27,9 +27,9 @@ TEST(PlayListModel, InsertSongAnalysesTheFileForItsLength)
     rig.list.InsertSong(99, *gone);                           // past the end: appended
 
     const std::vector<PlayListEntry> expected {
-        { QStringLiteral("shown.mp3"), 1, QStringLiteral("00:05"), QStringLiteral("95"), QStringLiteral("Blur") },
-        { QStringLiteral("a.mp3"), 0, QStringLiteral("00:03"), QStringLiteral("128"), QStringLiteral("Abba") },
-        { QStringLiteral("gone.mp3"), 2, QString(), QStringLiteral("0"), QString() }, // no file, no length
+        { QStringLiteral("shown.mp3"), 1, QStringLiteral("00:05"), QStringLiteral("95"), QStringLiteral("Blur"), b->GetFullPath() },
+        { QStringLiteral("a.mp3"), 0, QStringLiteral("00:03"), QStringLiteral("128"), QStringLiteral("Abba"), a->GetFullPath() },
+        { QStringLiteral("gone.mp3"), 2, QString(), QStringLiteral("0"), QString(), gone->GetFullPath() }, // no file, no length
     };
     EXPECT_EQ(rig.list.Entries(), expected);
     EXPECT_EQ(rig.list.data(rig.list.index(1, PlayListModel::kLenColumn)).toString(), QStringLiteral("00:03"));
@@ -121,6 +121,7 @@ TEST(PlayListResolve, EntriesNameTheirFiles)
     PlayListRig rig;
     CSongRecord* a = rig.addSong(QStringLiteral("music"), QStringLiteral("a.mp3"));
     a->SetStartPosition(1500);
+    CSongRecord* b = rig.addSong(QStringLiteral("music"), QStringLiteral("b.mp3"));
 
     struct Case {
         PlayListEntry entry;
@@ -133,6 +134,11 @@ TEST(PlayListResolve, EntriesNameTheirFiles)
         { { QStringLiteral("b.mp3"), 0 }, a->GetFullPath(), 1500, a },                 // the tag decides
         { { QStringLiteral("/x/a.mp3"), 0 }, QStringLiteral("/x/a.mp3"), 0, nullptr }, // a full path
         { { QStringLiteral("lost.mp3"), 42 }, QStringLiteral("lost.mp3"), 0, nullptr }, // no such song
+        // Queued before a scan renumbered the library: the path the entry was made with
+        // wins over an identifier that now names another song, or none.
+        { { QStringLiteral("b.mp3"), 0, {}, {}, {}, b->GetFullPath() }, b->GetFullPath(), 0, b },
+        { { QStringLiteral("a.mp3"), 0, {}, {}, {}, a->GetFullPath() }, a->GetFullPath(), 1500, a },
+        { { QStringLiteral("gone.mp3"), 42, {}, {}, {}, QStringLiteral("/m/gone.mp3") }, QStringLiteral("/m/gone.mp3"), 0, nullptr },
     };
     for (const Case& c : cases) {
         const ResolvedEntry r = ResolvePlayListEntry(c.entry, rig.songs);

@@ -81,7 +81,7 @@ TEST_F(Fill, QueuesRowRandomModNAtTheFrontAsInsertSongDoes)
     ScriptedRandom random { 13 }; // 13 mod 5 = 3
     ASSERT_TRUE(RandomFill(list, request(true, false), random));
     const PlayListEntry expected { QStringLiteral("s3.mp3"), 3, QStringLiteral("00:03"), QStringLiteral("103"),
-                                   QStringLiteral("Artist") };
+                                   QStringLiteral("Artist"), view[3]->GetFullPath() };
     EXPECT_EQ(list.Entries(), std::vector<PlayListEntry> { expected });
 }
 

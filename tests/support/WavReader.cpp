@@ -83,14 +83,27 @@ int peak(const WavData& wav, int channel, int from, int count)
 
 double toneAmplitude(const WavData& wav, int channel, int from, int count, double hz)
 {
-    double re = 0, im = 0;
-    const double w = 2 * std::numbers::pi * hz / wav.rate;
+    // Goertzel: the magnitude of the one DFT bin at hz, one multiply-add per sample, so
+    // that long renders can be scanned window by window.
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * hz / wav.rate);
+    double s1 = 0, s2 = 0;
     for (int i = 0; i < count; ++i) {
-        const double s = wav.at(from + i, channel);
-        re += s * std::cos(w * i);
-        im -= s * std::sin(w * i);
+        const double s0 = wav.at(from + i, channel) + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
     }
-    return count > 0 ? 2 * std::hypot(re, im) / count : 0.0;
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return count > 0 ? 2 * std::sqrt(std::max(0.0, power)) / count : 0.0;
+}
+
+double firstHeard(const WavData& wav, int channel, double hz, double level)
+{
+    const int window = wav.rate / 10;
+    const int hop = wav.rate / 20;
+    for (int from = 0; from + window <= wav.frames(); from += hop)
+        if (toneAmplitude(wav, channel, from, window, hz) >= level)
+            return double(from) / wav.rate;
+    return -1.0;
 }
 
 double zeroCrossingFrequency(const WavData& wav, int channel, int from, int count)

@@ -30,6 +30,9 @@ int peak(const WavData& wav, int channel, int from, int count);
 // Amplitude (peak, in sample units) of the component at hz over [from, from + count),
 // by a single DFT bin; count should hold many periods.
 double toneAmplitude(const WavData& wav, int channel, int from, int count, double hz);
+// Seconds from the start at which the tone at hz first reaches level (as toneAmplitude
+// measures it over 0.1 s windows, every 0.05 s); -1 when it never does.
+double firstHeard(const WavData& wav, int channel, double hz, double level);
 // Frequency estimated from the rising zero crossings over [from, from + count).
 double zeroCrossingFrequency(const WavData& wav, int channel, int from, int count);
 // First frame at or after from whose absolute sample in either channel exceeds threshold; -1 if none.

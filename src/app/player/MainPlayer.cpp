@@ -3,6 +3,7 @@
 #include "app/player/TransportMath.h"
 #include "audio/DspFilter.h"
 #include "audio/Mp3Decoder.h"
+#include "audio/SongAnalyzer.h"
 #include "audio/SoundBuffer.h"
 #include "library/CSongArray.h"
 #include "platform/Messages.h"
@@ -13,19 +14,36 @@ namespace {
 
 constexpr int kDeckTimerMs = 50;
 
-// The most entries LoadNextSong skips in one go when their files cannot be opened: a
-// play list of nothing but missing files must not keep the mix step busy forever.
-constexpr int kMaxSkippedSongs = 50;
+// The most songs one start puts on the play list at random when their files cannot be
+// opened: a library of nothing but missing files must not keep the player busy for ever.
+// Entries already queued are each tried once.
+constexpr int kMaxRandomPicks = 50;
 
 const QString kNoMainDeviceQuestion = QStringLiteral(
     "There is no soundcard assigned to the main device or your soundcard and drivers are not installed properly. "
     "Would you like to try to assign a soundcard to the main device?");
 
-QString missingSongMessage(const QString& path)
+const QString kCardLostMessage = QStringLiteral(
+    "The main sound card stopped playing. It may have been unplugged, or another program may have taken it. "
+    "The main player has stopped.");
+
+// What Play tells the DJ about a song it cannot play.
+QString unplayableSongMessage(const QString& path)
 {
-    return path
-        + QStringLiteral(" could not be found.This is probably\nthe result of mp3's being renamed, moved, or removed. "
-                         "Please click\n the refresh button to make sure your mp3 database is up to date.");
+    switch (songFileFault(path)) {
+    case SongFileFault::Missing:
+        return path
+            + QStringLiteral(" could not be found.This is probably\nthe result of mp3's being renamed, moved, or "
+                             "removed. Please click\n the refresh button to make sure your mp3 database is up to date.");
+    case SongFileFault::Empty:
+        return path + QStringLiteral(" is empty.");
+    case SongFileFault::NoAccess:
+        return path + QStringLiteral(" could not be read: you have no permission to read it.");
+    case SongFileFault::NotMp3:
+    case SongFileFault::None:
+        break;
+    }
+    return path + QStringLiteral(" is not an MP3 file.");
 }
 
 } // namespace
@@ -45,6 +63,7 @@ MainPlayer::MainPlayer(const Deps& d)
     for (Deck deck : { Deck::A, Deck::B }) {
         CPlayerChannel& channel = DeckChannel(deck);
         channel.setEndAction([this, deck] { OnDeckEnded(deck); });
+        channel.setCardLostAction([this] { OnCardLost(); });
         channel.setPositionedHook([this, deck] { StartDeckTimer(deck); });
         channel.setLoadedHook([this](std::uint32_t durationMs) { m_view.SetPositionRange(static_cast<int>(durationMs)); });
         channel.setShapingHook([this, deck] { return CPlayerChannel::Shaping { m_eqRecord, DspLane(deck) }; });
@@ -53,8 +72,6 @@ MainPlayer::MainPlayer(const Deps& d)
 
 MainPlayer::~MainPlayer()
 {
-    if (m_endAfterMixTimer)
-        m_clock.stopTimer(m_endAfterMixTimer);
     KillDeckTimer(Deck::A);
     KillDeckTimer(Deck::B);
 }
@@ -133,9 +150,7 @@ void MainPlayer::Play()
 {
     m_view.ShowStatus(kStatusPlaying, statusColors());
 
-    const CSoundDevice* a = m_output.DeckA();
-    const CSoundDevice* b = m_output.DeckB();
-    if (!a || !b || !a->IsOk() || !b->IsOk()) {
+    if (!MainCardUsable()) {
         EmulateStopClick();
         const MsgAnswer answer
             = m_messages.show(Message { kNoMainDeviceQuestion, QStringLiteral("Error"), MsgIcon::Question, MsgButtons::YesNo });
@@ -153,30 +168,38 @@ void MainPlayer::Play()
         m_bPaused = false;
     } else {
         ResetPitch();
-        if (m_view.LibraryHasRows() || !m_queue.IsEmpty()) {
-            if (m_queue.IsEmpty()) {
-                RandomFillIfEmpty();
-                LoadNextSong();
-            } else {
-                TakenSong taken;
-                if (TakeFront(taken)) {
-                    m_bCurrentDeckA = !m_bCurrentDeckA;
-                    m_strDeckPath = taken.path;
-                    if (!CurrentChannel().Load(taken.path)) {
-                        m_bCurrentDeckA = !m_bCurrentDeckA;
-                        m_queue.RemoveFront();
-                        RandomFillIfEmpty();
-                        m_messages.inform(missingSongMessage(taken.path));
-                        EmulateStopClick();
-                        return;
-                    }
-                    StartLoadedDeck(CurrentDeck(), taken);
-                }
-            }
-            RandomFillIfEmpty();
-        }
+        if (!PlayFront())
+            return;
     }
     m_view.EnableDeckSliders(true);
+}
+
+bool MainPlayer::PlayFront()
+{
+    RandomFillIfEmpty();
+    // Play always finds a song while the library has one, whatever the option says.
+    if (m_queue.IsEmpty() && m_view.LibraryHasRows())
+        m_queue.RandomFill(true, m_strNowPlayingName);
+    TakenSong taken;
+    if (!TakeFront(taken)) {
+        // Nothing to play: not "Playing" at 00:00:00 with nothing behind it.
+        EmulateStopClick();
+        return false;
+    }
+    const Deck deck = otherDeck(CurrentDeck());
+    m_strDeckPath = taken.path;
+    if (!DeckChannel(deck).Load(taken.path)) {
+        m_queue.RemoveFront();
+        RandomFillIfEmpty();
+        // Stopped before the message, so that the window behind it reads "Stopped".
+        EmulateStopClick();
+        m_messages.inform(unplayableSongMessage(taken.path));
+        return false;
+    }
+    m_bCurrentDeckA = deck == Deck::A;
+    StartLoadedDeck(deck, taken);
+    RandomFillIfEmpty();
+    return true;
 }
 
 void MainPlayer::Pause()
@@ -197,10 +220,17 @@ void MainPlayer::Stop(bool byUser)
     // A song end during a mix is the outgoing deck's: the one that is no longer current.
     const Deck deck = (IsMixing() && !byUser) ? otherDeck(CurrentDeck()) : CurrentDeck();
 
+    if (byUser) {
+        m_bStopAfterMix = false;
+        m_mix.Glide().Stop();
+    }
     if (IsMixing() && byUser) {
         m_mix.CancelMix();
         KillDeckTimer(Deck::A);
         KillDeckTimer(Deck::B);
+        // Stopped, not on: a released position thumb must not start a deck again, and
+        // the session bus must not report "Playing".
+        m_bPlayerOn = false;
     } else if (m_bPlayerOn) {
         if (byUser || !IsMixing())
             m_bPlayerOn = false;
@@ -224,25 +254,71 @@ void MainPlayer::Stop(bool byUser)
 
 void MainPlayer::OnDeckEnded(Deck deck)
 {
-    // A song end during a mix is normally the outgoing song's.  A next song shorter than
-    // what is left of the mix ends first: the mix goes on fading the outgoing song out,
-    // and once it is over this end counts as the current song's, so the player does not
-    // stay "Playing" with nothing to play.
-    if (IsMixing() && deck == CurrentDeck()) {
-        KillDeckTimer(deck);
-        if (m_endAfterMixTimer == 0) {
-            m_endAfterMixTimer = m_clock.startTimer(kDeckTimerMs, [this] {
-                if (IsMixing())
-                    return;
-                m_clock.stopTimer(m_endAfterMixTimer);
-                m_endAfterMixTimer = 0;
-                if (m_bPlayerOn)
-                    Stop(false);
-            });
+    StopEndedDeck(deck);
+    // An outgoing song that played out inside its mix, or after it: that deck is done.
+    if (deck != CurrentDeck() || !m_bPlayerOn)
+        return;
+
+    if (IsMixing()) {
+        if (!m_mix.IncomingStarted()) {
+            // The song ended before the next one came in (a mix started late): the next
+            // song starts at once and the mix is over.
+            if (!m_mix.CutToNextSong())
+                Stop(false);
+        } else if (StartNextSong(deck, false)) {
+            // The next song ended inside its own mix-in: the one after it took its place.
+            RandomFillIfEmpty();
+        } else {
+            // Nothing left: the play ends once the mix is over.
+            m_bStopAfterMix = true;
         }
         return;
     }
+    // A song that ended before its mix point (shorter than StartMixTime, or too short
+    // for a mix, or sought past it): the next song starts directly.
+    if (m_settings.AutoMix) {
+        RandomFillIfEmpty();
+        if (!m_queue.IsEmpty() && StartNextSong(otherDeck(deck), false)) {
+            RandomFillIfEmpty();
+            return;
+        }
+    }
     Stop(false);
+}
+
+void MainPlayer::StopEndedDeck(Deck deck)
+{
+    CPlayerChannel& channel = DeckChannel(deck);
+    if (CStreamBuffer* buffer = channel.Buffer(); buffer && buffer->IsPlaying()) {
+        buffer->Stop();
+        channel.StartAt(0);
+    }
+    KillDeckTimer(deck); // after StartAt, which starts it
+}
+
+void MainPlayer::MixEnded()
+{
+    if (std::exchange(m_bStopAfterMix, false) && m_bPlayerOn)
+        Stop(false);
+}
+
+bool MainPlayer::MainCardUsable() const
+{
+    const CSoundDevice* a = m_output.DeckA();
+    const CSoundDevice* b = m_output.DeckB();
+    return a && b && a->IsOk() && b->IsOk() && !a->CardLost() && !b->CardLost();
+}
+
+void MainPlayer::OnCardLost()
+{
+    // Both decks share the card and each reports it: the first report stops the player,
+    // so the DJ is told once.
+    if (!m_bPlayerOn && !IsMixing())
+        return;
+    EmulateStopClick();
+    if (m_bPlayerOn || IsMixing())
+        Stop(true);
+    m_messages.show(Message { kCardLostMessage, appTitle(), MsgIcon::Error });
 }
 
 void MainPlayer::ShowStopped()
@@ -260,44 +336,58 @@ bool MainPlayer::StartMix()
 // ---------------------------------------------------------------------------------------
 // Taking songs off the play list
 
-bool MainPlayer::TakeFront(TakenSong& taken)
+bool MainPlayer::TakeFront(TakenSong& taken) const
 {
     const QueueEntry entry = m_queue.Front();
     if (entry.text.isEmpty())
         return false;
-    m_nCurrentSongId = entry.tag;
     PlayListEntry listed;
     listed.text = entry.text;
     listed.tag = entry.tag;
+    listed.path = entry.path;
     const ResolvedEntry resolved = ResolvePlayListEntry(listed, m_songs);
     taken.path = resolved.path;
     taken.startPosition = static_cast<std::uint32_t>(std::max(0, resolved.startPositionMs));
     // A full-path entry may still be a library song: the played list names it so.
     taken.song = resolved.song ? resolved.song : m_songs.FindByPath(resolved.path);
+    taken.id = entry.tag;
     return true;
 }
 
-void MainPlayer::LoadNextSong()
+bool MainPlayer::LoadNextSong()
 {
-    for (int attempt = 0; attempt < kMaxSkippedSongs; ++attempt) {
+    if (!MainCardUsable()) {
+        OnCardLost();
+        return false;
+    }
+    return StartNextSong(otherDeck(CurrentDeck()), true);
+}
+
+bool MainPlayer::StartNextSong(Deck deck, bool fillAtRandom)
+{
+    int picks = 0;
+    for (;;) {
         m_bEqLive = true;
         ResetPitch();
-        if (m_queue.IsEmpty())
-            m_queue.RandomFill(true, m_strNowPlayingName);
-
+        if (m_queue.IsEmpty()) {
+            if (++picks > kMaxRandomPicks)
+                return false;
+            if (fillAtRandom)
+                m_queue.RandomFill(true, m_strNowPlayingName);
+            else
+                RandomFillIfEmpty();
+        }
         TakenSong taken;
         if (!TakeFront(taken))
-            return;
-        m_bCurrentDeckA = !m_bCurrentDeckA;
+            return false;
         m_strDeckPath = taken.path;
-        if (CurrentChannel().Load(taken.path)) {
-            StartLoadedDeck(CurrentDeck(), taken);
-            return;
+        if (DeckChannel(deck).Load(taken.path)) {
+            m_bCurrentDeckA = deck == Deck::A;
+            StartLoadedDeck(deck, taken);
+            return true;
         }
-        // Missing or unreadable: skip it quietly and try the next entry.
-        m_bCurrentDeckA = !m_bCurrentDeckA;
+        // Missing or not playable: skipped quietly, the next entry follows.
         m_queue.RemoveFront();
-        RandomFillIfEmpty();
     }
 }
 
@@ -318,6 +408,7 @@ void MainPlayer::StartLoadedDeck(Deck deck, const TakenSong& taken)
     channel.SetEqualizer(m_eqRecord);
     channel.SetDspFilter(DspLane(deck));
 
+    m_nCurrentSongId = taken.id;
     m_view.SongStarted(taken.song, taken.path);
     m_queue.RemoveFront();
     m_strNowPlayingPath = taken.path;
@@ -443,15 +534,26 @@ bool MainPlayer::PlayListEmpty() const
     return m_queue.IsEmpty();
 }
 
+std::optional<std::uint32_t> MainPlayer::NextSongMs()
+{
+    TakenSong taken;
+    while (TakeFront(taken)) {
+        // A header walk, as for the play list's length column; never a blocking open.
+        if (const std::optional<std::uint32_t> length = analyzeSongLength(taken.path))
+            return *length - std::min(*length, taken.startPosition);
+        m_queue.RemoveFront();
+    }
+    return std::nullopt;
+}
+
 MixTempo MainPlayer::TempoOfMixSongs() const
 {
     MixTempo tempo;
     if (const CSongRecord* current = m_songs.FindById(m_nCurrentSongId))
         tempo.fromBpm = current->GetBpm();
-    const QueueEntry next = m_queue.Front();
-    if (!next.text.isEmpty() && !next.text.contains(QLatin1Char('/')))
-        if (const CSongRecord* song = m_songs.FindById(next.tag))
-            tempo.toBpm = song->GetBpm();
+    TakenSong next;
+    if (TakeFront(next) && next.song && !isFullPathText(m_queue.Front().text))
+        tempo.toBpm = next.song->GetBpm();
     return tempo;
 }
 

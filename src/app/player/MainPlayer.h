@@ -18,7 +18,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 struct AppSettings;
 class CSongArray;
@@ -56,7 +58,7 @@ public:
     void Pause();
     void Stop(bool byUser);
     bool StartMix();
-    void LoadNextSong() override;
+    bool LoadNextSong() override;
 
     // Sliders.
     void OnPitchSlider(int position);
@@ -97,6 +99,8 @@ public:
     // MixHost
     bool IsCurrentDeckA() const override { return m_bCurrentDeckA; }
     bool PlayListEmpty() const override;
+    std::optional<std::uint32_t> NextSongMs() override;
+    void MixEnded() override;
     MixTempo TempoOfMixSongs() const override;
     void RandomFill() override;
     void SetDeckVolume(Deck deck, int volume) override;
@@ -112,9 +116,17 @@ private:
         QString path;
         std::uint32_t startPosition = 0; // ms, 0 when none
         const CSongRecord* song = nullptr;
+        int id = -1;                     // the entry's song identifier
     };
     // Entry 0 of the play list resolved to a file; false when it has no text.
-    bool TakeFront(TakenSong& taken);
+    bool TakeFront(TakenSong& taken) const;
+    // Play: the front song on the deck that is not current, or a message saying why it
+    // cannot be played.  False, and the player stopped, when nothing started.
+    bool PlayFront();
+    // Takes songs off the front of the play list until one starts on deck; entries
+    // that cannot be played are skipped quietly.  An empty list is filled at random
+    // when fillAtRandom is set (the mix), otherwise only with the random fill option.
+    bool StartNextSong(Deck deck, bool fillAtRandom);
     void StartLoadedDeck(Deck deck, const TakenSong& taken);
     void RandomFillIfEmpty();
     void ResetPitch();
@@ -124,6 +136,10 @@ private:
     void KillDeckTimer(Deck deck);
     void ShowStopped();
     void OnDeckEnded(Deck deck);
+    // A deck whose song has played out: stopped, rewound, its timer killed.
+    void StopEndedDeck(Deck deck);
+    bool MainCardUsable() const;
+    void OnCardLost();
     DspFilter* DspLane(Deck deck) const;
     const CPlayerChannel& DeckChannel(Deck deck) const { return deck == Deck::A ? m_deckA : m_deckB; }
 
@@ -141,7 +157,9 @@ private:
 
     TimerId m_timerA = 0;
     TimerId m_timerB = 0;
-    TimerId m_endAfterMixTimer = 0; // a next song that ended inside its own mix-in
+    // A next song ended inside its own mix-in and nothing could follow it: the player
+    // stops once the outgoing song has faded out.
+    bool m_bStopAfterMix = false;
     EqualizerRecord m_eqRecord {};
     DspFilter* m_pDspModule = nullptr;
     QString m_strDeckPath;

@@ -5,7 +5,6 @@
 #include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
 #include "audio/SongAnalyzer.h"
-#include "audio/SoundBuffer.h"
 #include "audio/SoundDevice.h"
 #include "library/CSongArray.h"
 #include "library/SongDatabase.h"
@@ -56,6 +55,22 @@ void readLibrary(const AppPaths& paths, CSongArray& songs, std::FILE* err)
         songs.Add(std::move(record));
 }
 
+QString whyUnplayable(const QString& path)
+{
+    switch (songFileFault(path)) {
+    case SongFileFault::Missing:
+        return QStringLiteral("not found");
+    case SongFileFault::Empty:
+        return QStringLiteral("the file is empty");
+    case SongFileFault::NoAccess:
+        return QStringLiteral("no permission to read it");
+    case SongFileFault::NotMp3:
+    case SongFileFault::None:
+        break;
+    }
+    return QStringLiteral("not an MP3 file");
+}
+
 // Takes out, with a warning, every entry whose file cannot be played, as the player
 // would skip it.  Returns the total length of what is left, in ms.
 std::int64_t dropUnplayable(PlayListModel& list, const CSongArray& songs, std::FILE* err)
@@ -67,7 +82,7 @@ std::int64_t dropUnplayable(PlayListModel& list, const CSongArray& songs, std::F
             total += *length;
             ++row;
         } else {
-            say(err, QStringLiteral("warning: skipping %1: not found or not an MP3 file").arg(resolved.path));
+            say(err, QStringLiteral("warning: skipping %1: %2").arg(resolved.path, whyUnplayable(resolved.path)));
             list.RemoveAt(row);
         }
     }
@@ -157,17 +172,9 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
         // A bound in case a song never ends: every song's length plus a minute.
         const std::int64_t limitMs = options.seconds ? std::int64_t(*options.seconds) * 1000 : totalMs + 60000;
         std::int64_t nextProgress = 0;
-        const auto playing = [&] {
-            for (Deck deck : { Deck::A, Deck::B })
-                if (const CStreamBuffer* buffer = player->DeckChannel(deck).Buffer(); buffer && buffer->IsPlaying())
-                    return true;
-            return false;
-        };
-        // Done when the last song's end has stopped the player, or when nothing plays and
-        // nothing is left to play (a next song shorter than the mix ends inside it).
-        const auto finished = [&] {
-            return (!player->m_bPlayerOn && !player->IsMixing()) || (!player->IsMixing() && list.IsEmpty() && !playing());
-        };
+        // Done when the last song's end has stopped the player: it goes on by itself
+        // while a playable song is left.
+        const auto finished = [&] { return !player->m_bPlayerOn && !player->IsMixing(); };
         while (clock.nowMs() < limitMs && (options.seconds || !finished())) {
             clock.advance(std::min<std::int64_t>(kStepMs, limitMs - clock.nowMs()));
             if (options.progress && clock.nowMs() >= nextProgress) {

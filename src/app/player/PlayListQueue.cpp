@@ -22,7 +22,7 @@ bool PlayListQueue::IsEmpty() const
 QueueEntry PlayListQueue::Front() const
 {
     const PlayListEntry* front = m_list.FrontEntry();
-    return front ? QueueEntry { front->text, front->tag } : QueueEntry {};
+    return front ? QueueEntry { front->text, front->tag, front->path } : QueueEntry {};
 }
 
 void PlayListQueue::RemoveFront()

@@ -7,6 +7,7 @@
 struct QueueEntry {
     QString text; // a library song's file name, or a full path (a text containing "/")
     int tag = -1; // the library song's identifier for a file-name entry
+    QString path; // a file-name entry's full path when it was queued (may be empty)
 };
 
 class PlayQueue {

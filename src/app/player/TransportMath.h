@@ -1,6 +1,6 @@
 #pragma once
 // The main player's arithmetic: pitch, times and positions.  Pure functions, tested as
-// tables.
+// tables.  The mix-length slider's arithmetic is the mix's own (mixing/MixArithmetic.h).
 
 #include <cstdint>
 
@@ -26,16 +26,5 @@ TimeParts timeParts(std::uint32_t ms);
 // Remaining whole seconds: the song's minutes and seconds less the elapsed ones
 // (hundredths play no part).
 int remainingSeconds(std::uint32_t lengthMs, std::uint32_t elapsedMs);
-
-// The mix-length slider (1..20): the automatic mix starts this many seconds before the
-// end, and one mix step lasts this many ms.
-inline int startMixTimeForSlider(int position)
-{
-    return position + 2;
-}
-inline int sliderForStartMixTime(int startMixTime)
-{
-    return startMixTime - 2;
-}
 
 } // namespace transport

@@ -4,7 +4,9 @@
 
 #include "app/player/MainPlayer.h"
 #include "app/player/PlayListQueue.h"
+#include "audio/AudioBackend.h"
 #include "audio/AudioSystem.h"
+#include "audio/SoundCard.h"
 #include "audio/SoundDevice.h"
 #include "library/CSongArray.h"
 #include "mixing/CrossfadeModel.h"
@@ -49,6 +51,36 @@ public:
     int configurationOpened = 0;
 };
 
+// The wav: cards, any of which a test can make fail mid-song the way a real one does
+// when it is unplugged: it stops taking audio and says so.
+class FailingCards final : public AudioBackend {
+public:
+    explicit FailingCards(std::unique_ptr<AudioBackend> cards)
+        : m_cards(std::move(cards))
+    {
+    }
+    QList<SoundDeviceEntry> devices() const override { return m_cards->devices(); }
+    std::shared_ptr<SoundCard> open(const SoundDeviceEntry& entry) override
+    {
+        auto card = m_cards->open(entry);
+        m_opened.push_back(card);
+        return card;
+    }
+    void fail(const QString& id)
+    {
+        for (const auto& weak : m_opened) {
+            if (const auto card = weak.lock(); card && card->id() == id) {
+                card->setOutput(nullptr); // nothing pulls its mix any more
+                card->markFailed();
+            }
+        }
+    }
+
+private:
+    std::unique_ptr<AudioBackend> m_cards;
+    std::vector<std::weak_ptr<SoundCard>> m_opened;
+};
+
 struct PlayerRig {
     explicit PlayerRig(const QString& mainCard = QStringLiteral("null:1"))
     {
@@ -71,6 +103,12 @@ struct PlayerRig {
         return songs.Add(std::move(record));
     }
     void append(const CSongRecord* song) { list.InsertSong(list.GetCount(), *song); }
+    std::unique_ptr<AudioBackend> makeCards()
+    {
+        auto failing = std::make_unique<FailingCards>(makeClockBackend(clock, out.path()));
+        cards = failing.get();
+        return failing;
+    }
     WavData mainOutput()
     {
         audio.flushWavFiles();
@@ -83,7 +121,8 @@ struct PlayerRig {
     VirtualClock clock;
     ScriptedMessages messages;
     QTemporaryDir out;
-    AudioSystem audio { QStringLiteral("wav:") + out.path(), clock, messages };
+    FailingCards* cards = nullptr;
+    AudioSystem audio { makeCards(), clock, messages };
     CSoundOutput output { audio };
     CSongArray songs;
     PlayListModel list;

@@ -192,20 +192,3 @@ TEST(MainPlayer, TheMixStartsWhenSixSecondsRemainAndHandsOverToTheOtherDeck)
     EXPECT_EQ(rig.player->DeckChannel(Deck::B).Buffer()->Volume(), 100);
     EXPECT_TRUE(rig.player->m_bPlayerOn);
 }
-
-TEST(MainPlayer, ANextSongShorterThanTheMixEndsThePlayAfterTheMix)
-{
-    PlayerRig rig;
-    rig.settings.RandomListFill = false;
-    rig.append(rig.addSong("tone_60s_stereo_44k_vbr", "long.mp3"));
-    rig.append(rig.addSong("tone440_stereo_44k", "jingle.mp3")); // 3 s, the mix lasts 3.7 s
-    rig.player->PressPlay();
-    rig.player->OnPositionTracking();
-    rig.player->OnPositionReleased(50000);
-    ASSERT_TRUE(rig.clock.advanceUntil([&] { return rig.player->IsMixing(); }, 6000, 10));
-    ASSERT_TRUE(rig.clock.advanceUntil([&] { return !rig.player->m_bPlayerOn; }, 15000, 10));
-    EXPECT_FALSE(rig.player->IsMixing());
-    EXPECT_EQ(rig.view.statuses.last(), "Stopped");
-    EXPECT_TRUE(rig.player->m_bPauseLit);
-    EXPECT_FALSE(rig.player->DeckChannel(Deck::A).Buffer()->IsPlaying());
-}

@@ -1,5 +1,7 @@
 #include "app/player/CueSheet.h"
 #include "app/player/MixRenderer.h"
+#include "settings/AppSettings.h"
+#include "settings/RegistrySettings.h"
 #include "support/TestHome.h"
 #include "support/WavReader.h"
 
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +120,75 @@ TEST(MixRenderer, MissingSongsAreSkippedWithAWarning)
     EXPECT_GT(toneAt(wav, 1.0, 440), 10000.0);
 }
 
+namespace {
+
+// StartMixTime as an earlier run of the program would have stored it.
+void storeStartMixTime(const AppPaths& paths, std::uint32_t seconds)
+{
+    SettingsStore store(paths.settingsFile());
+    CRegistrySettings reg(store);
+    reg.OpenOrCreate(SettingsKeys::ConfigurationOptions);
+    reg.WriteDword(QStringLiteral("StartMixTime"), seconds);
+}
+
+} // namespace
+
+TEST(MixRenderer, ShortSongsAndBadEntriesGiveEveryPlayableSongInOrder)
+{
+    TestHome home;
+    QTemporaryDir outDir;
+    const QString bad = outDir.filePath("bad");
+    QDir().mkpath(bad + "/folder.mp3");
+    QFile(bad + "/empty.mp3").open(QIODevice::WriteOnly);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(bad + "/pipe.mp3").constData(), 0644), 0);
+    {
+        QFile text(bad + "/text.mp3");
+        text.open(QIODevice::WriteOnly);
+        text.write(QByteArray("Not a song at all.\n").repeated(300));
+    }
+    struct Song {
+        const char* fixture;
+        double hz;
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t startMixTime;
+        std::vector<Song> songs; // between each two, a bad entry
+    };
+    const Case cases[] = {
+        { "20 s, 5 s and 20 s songs", 6, { { "tone770_20s_stereo_44k", 770 }, { "tone660_5s_stereo_44k", 660 },
+                                           { "tone880_20s_stereo_44k", 880 } } },
+        { "20 s and shorter songs, the mix at its longest", 22,
+          { { "tone770_20s_stereo_44k", 770 }, { "tone880_20s_stereo_44k", 880 }, { "tone550_1s_stereo_44k", 550 },
+            { "tone440_stereo_44k", 440 }, { "tone660_5s_stereo_44k", 660 } } },
+    };
+    const QStringList badEntries { bad + "/pipe.mp3", bad + "/missing.mp3", bad + "/empty.mp3", bad + "/folder.mp3",
+                                   bad + "/text.mp3" };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeStartMixTime(home.paths(), c.startMixTime);
+        QStringList list;
+        for (std::size_t i = 0; i < c.songs.size(); ++i) {
+            list << fixturePath(c.songs[i].fixture);
+            list << badEntries[qsizetype(i) % badEntries.size()];
+        }
+        const QString out = outDir.filePath("set.wav");
+        const Render r = render(writePlayList(outDir.path(), list), out, home.paths());
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        for (qsizetype i = 0; i < qsizetype(c.songs.size()); ++i)
+            EXPECT_TRUE(r.err.contains("skipping " + badEntries[i % badEntries.size()])) << r.err.toStdString();
+
+        WavData wav;
+        ASSERT_TRUE(readWav(out, wav));
+        double previous = -1.0;
+        for (const Song& song : c.songs) {
+            const double at = firstHeard(wav, 0, song.hz, 8000.0);
+            EXPECT_GT(at, previous) << song.fixture << " not heard after the song before it";
+            previous = at;
+        }
+    }
+}
+
 TEST(MixRenderer, BadInputGivesAOneLineErrorAndNoOutput)
 {
     TestHome home;
@@ -190,8 +263,9 @@ TEST(MixRenderer, TheCueSheetListsEachSongWhereItsToneBegins)
     const auto tone440 = [&wav](double from) { return toneAmplitude(wav, 0, int(from * wav.rate), wav.rate / 10, 440); };
     EXPECT_LT(tone440(starts[1] - 0.1), 50.0);
     EXPECT_GT(tone440(starts[1] + 0.2), 300.0);
-    // The third follows the second's mix, a minute later.
-    EXPECT_NEAR(starts[2] - starts[1], 54.0, 0.5);
+    // The third, three seconds long, is too short for a mix: it starts as the second,
+    // a minute long, ends.
+    EXPECT_NEAR(starts[2] - starts[1], 60.0, 0.5);
 }
 
 TEST(MixRenderer, CueTimesAndTextsInTheSheet)

@@ -170,7 +170,9 @@ private slots:
         HistoryRig rig;
         CMainDialog& window = rig.start();
         rig.playTwo(QStringLiteral("first.mp3"), QStringLiteral("second.mp3"));
-        QVERIFY(rig.clock.advanceUntil([&window] { return !window.player().m_bPlayerOn; }, 10000, 10));
+        // The random fill would play on: the DJ stops the set.
+        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kStopClick);
+        QVERIFY(!window.player().m_bPlayerOn);
 
         // Nothing selected: "List" holds Save... and Clear, both greyed; &Print is there.
         QMenu* menu = rig.openPlayedMenu(QPoint(5, rig.played().viewport()->height() - 5));

@@ -1,0 +1,44 @@
+#pragma once
+// Opening a file the user named (a song, a tag) without ever blocking.
+//
+// Every open of a song goes through here.  A play list or a library may name anything:
+// a FIFO called "*.mp3" would make a plain open(2) wait for a writer for ever, with the
+// window (or a render) frozen in it, and a device could block every read.  So the file
+// is opened with O_NONBLOCK and then checked with fstat: only a regular file is kept.
+// O_NONBLOCK is cleared again once the file is known to be regular (it means nothing
+// for regular files, but the descriptor may go to a library that reads it as a pipe).
+//
+// Paths are file-system bytes (platform/FileNames.h).  Any thread.
+
+#include <QByteArray>
+
+#include <cstdint>
+
+class RegularFile {
+public:
+    enum class Fault {
+        None,
+        Missing,    // no such file (or a folder on the way is missing)
+        NoAccess,   // permission denied
+        NotRegular, // a folder, a FIFO, a device, a socket
+        Other,      // any other error of open(2) or fstat(2)
+    };
+
+    // flags: O_RDONLY or O_RDWR; O_CLOEXEC and O_NOCTTY are added.
+    RegularFile(const QByteArray& nativePath, int flags);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    Fault fault() const { return m_fault; }
+    int fd() const { return m_fd; }
+    std::int64_t size() const { return m_size; }
+    // Hands the descriptor over (the caller closes it); this object is closed after.
+    int release();
+
+private:
+    int m_fd = -1;
+    std::int64_t m_size = 0;
+    Fault m_fault = Fault::None;
+};

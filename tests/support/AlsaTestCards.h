@@ -1,0 +1,37 @@
+#pragma once
+// Sound cards' mixers for a test, where the machine has no sound card: the test's own
+// ALSA configuration (through ALSA_CONFIG_PATH) names the test plug-in
+// (support/alsa/test_mixer_ctl.c) as
+//   "default"  "Test Card":   Master 0..65535, PCM 0..255
+//   "second"   "Second Card": Master 0..65535, no PCM (listed through its hint)
+// The cards' values live in files of a temporary folder, so every ALSA handle on a card
+// sees the same values.  Create this before anything opens a mixer.
+
+#include <QString>
+#include <QTemporaryDir>
+
+class AlsaTestCards {
+public:
+    AlsaTestCards();
+    ~AlsaTestCards();
+    AlsaTestCards(const AlsaTestCards&) = delete;
+    AlsaTestCards& operator=(const AlsaTestCards&) = delete;
+
+    // The values a card starts with, written straight to its file (no event).
+    void store(const QString& card, long master, long pcm);
+    // A card's values now, both channels the same (-1 when they differ or are missing).
+    long master(const QString& card) const;
+    long pcm(const QString& card) const;
+
+    // Changes a control as another program does (amixer): through an ALSA control handle
+    // of its own.  control is "Master" or "PCM".
+    bool changeFromOutside(const QString& card, const char* control, long value) const;
+
+private:
+    QString stateFile(const QString& card) const;
+    long value(const QString& card, const QString& control) const;
+
+    QTemporaryDir m_dir;
+    QByteArray m_oldConfig;
+    bool m_hadConfig = false;
+};
