@@ -182,19 +182,23 @@ void CMainDialog::showAboutDialog()
 
 void CMainDialog::SaveState()
 {
-    // Folders that cannot be written were reported at start: nothing to try, and no box
-    // at the close (a logout) for what the user already knows.
-    if (!m_services.paths.unwritableFolders().isEmpty())
-        return;
-    m_pPlayedHistory->SavePlayedList(); // 1.
-    SavePlayListNow();
-    // 2. The song database, once there is one: a first scan still running has nothing to
-    // save yet.  3. The close-time settings.
-    if (m_pLibrary->IsComplete())
-        m_pLibrary->SaveDatabase();
-    SaveSettingsAtClose(m_settingsStore, m_settings);
-    SaveWindowPlacement();
-    m_settingsStore.sync();
+    // A folder that cannot be written was reported at start: nothing is tried there, and
+    // no box comes at the close (a logout) for what the user already knows.  The other
+    // folder still keeps its files.
+    if (m_services.paths.dataWritable()) {
+        m_pPlayedHistory->SavePlayedList(); // 1.
+        SavePlayListNow();
+        // 2. The song database, once there is one: a first scan still running has nothing
+        // to save yet.
+        if (m_pLibrary->IsComplete())
+            m_pLibrary->SaveDatabase();
+    }
+    // 3. The close-time settings.
+    if (m_services.paths.settingsWritable()) {
+        SaveSettingsAtClose(m_settingsStore, m_settings);
+        SaveWindowPlacement();
+        m_settingsStore.sync();
+    }
 }
 
 void CMainDialog::OnClose()

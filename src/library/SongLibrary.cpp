@@ -137,7 +137,7 @@ void SongLibrary::applyScanResult(ScanResult&& result)
     m_bComplete = true;
 
     // A data folder that cannot take a file was reported when the program started.
-    if (!m_paths.unwritableFolders().isEmpty())
+    if (!m_paths.dataWritable())
         return;
     // The database first: the status file beside it says it is whole.
     QString error;

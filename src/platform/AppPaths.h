@@ -26,6 +26,9 @@ public:
     // The settings and data folders in which no file can be made (tried by making one),
     // each once: what is saved there at close would be lost.
     QStringList unwritableFolders() const;
+    // Whether a file can be made in the settings folder, and in the data folder.
+    bool settingsWritable() const;
+    bool dataWritable() const;
 
 private:
     QString m_settingsFile;

@@ -394,22 +394,49 @@ private slots:
     }
 
     // Folders that cannot take a file are reported once, at start, and the close tries
-    // no save that would fail with a box of its own.
+    // no save there that would fail with a box of its own; a folder that can still take
+    // its files keeps them.
+    void unwritableFoldersAreReportedOnceAtStart_data()
+    {
+        QTest::addColumn<bool>("settingsToo");
+        QTest::newRow("settings and data below a file") << true;
+        QTest::newRow("only the data below a file") << false;
+    }
     void unwritableFoldersAreReportedOnceAtStart()
     {
+        QFETCH(bool, settingsToo);
         MainWindowRig rig;
         QFile plain(rig.home.file(QStringLiteral("plain")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        rig.services.paths = AppPaths::portable(rig.home.file(QStringLiteral("plain/home"))); // below a file
+        const QString belowFile = rig.home.file(QStringLiteral("plain/home"));
+        if (settingsToo) {
+            rig.services.paths = AppPaths::portable(belowFile);
+        } else {
+            // The settings where the rig keeps them, the data folder below the file.
+            const QByteArray home = qgetenv("SPINHALL_HOME");
+            qunsetenv("SPINHALL_HOME");
+            qputenv("XDG_CONFIG_HOME", QFileInfo(rig.home.paths().settingsFile()).absolutePath().toLocal8Bit());
+            qputenv("XDG_DATA_HOME", belowFile.toLocal8Bit());
+            rig.services.paths = AppPaths::fromEnvironment();
+            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv("XDG_DATA_HOME");
+            if (!home.isNull())
+                qputenv("SPINHALL_HOME", home);
+        }
         rig.addSong(QStringLiteral("one.mp3"), { QStringLiteral("One"), {}, {}, 120, -1 });
         rig.start();
         QCOMPARE(rig.messages.shown.size(), 1);
         QVERIFY2(rig.messages.shown[0].text.endsWith(QStringLiteral("changes will not be kept.")),
                  qPrintable(rig.messages.shown[0].text));
-        QVERIFY(rig.messages.shown[0].text.contains(rig.home.file(QStringLiteral("plain/home"))));
+        QVERIFY(rig.messages.shown[0].text.contains(belowFile));
+        rig.window->settings().Att = 47;
         rig.window->close();
         QCOMPARE(rig.messages.shown.size(), 1);
+        std::uint32_t att = 0;
+        SettingsStore(rig.home.paths().settingsFile())
+            .readDword(settingsGroup(SettingsKeys::ConfigurationOptions), QStringLiteral("Att"), att);
+        QCOMPARE(att == 47, !settingsToo);
     }
 
     // The number displays show their values whole in the window, the first digit
