@@ -14,6 +14,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "mixing/CrossfadeModel.h"
+#include "mixing/LoopControl.h"
 #include "platform/BackgroundFileWriter.h"
 #include "platform/Messages.h"
 #include "playlists/PlayListCommands.h"
@@ -100,6 +101,7 @@ void CMainDialog::buildShell()
     BindTagEditor();
     ConnectSetup();
     ConnectMixer();
+    ConnectLoops();
     InstallKeyboardHook();
 }
 

@@ -28,6 +28,7 @@ class PlayedListModel;
 class QPrinter;
 class CRuntimeRandom;
 class LadspaHost;
+class LoopControl;
 class HardwareMixer;
 class MainPlayer;
 class MainWindowPlayerView;
@@ -41,6 +42,7 @@ class PlayListCommands;
 class PlayListModel;
 class QComboBox;
 class QKeyEvent;
+class QSlider;
 class SettingsStore;
 class SongLibrary;
 class SongListModel;
@@ -163,10 +165,20 @@ private:
     void OnMixerControlChanged(MixerControl control);
     void StepSlider(MixerControl control, int delta);
 
+    // "StartLoop", "EndLoop", "Clear" and the lamps (MainDialogLoops.cpp).
+    void ConnectLoops();
+    void OnStartLoop();
+    void OnEndLoop();
+    void OnClearLoop();
+
     // Keys the window takes before any control sees them (MainDialogKeyboard.cpp).
     void InstallKeyboardHook();
     bool PreTranslateMessage(QObject* watched, QEvent* event);
     bool OnShortcutKey(const QKeyEvent& key);
+    void OnHelp();
+    void OnKeyboardShortcuts();
+    void EmulateClick(int transportIndex);
+    void StepDeckSlider(QSlider* slider, int delta);
     void showSystemMenu(const QPoint& globalPos);
     void showAboutDialog();
 
@@ -256,6 +268,7 @@ private:
     std::unique_ptr<MainWindowPlayerView> m_pPlayerView;
     std::unique_ptr<LadspaHost> m_pPluginHost; // outlives the player, whose decks run its modules
     std::unique_ptr<MainPlayer> m_pPlayer;
+    std::unique_ptr<LoopControl> m_pLoops; // after the player: its test runs on the deck timers
     std::unique_ptr<MprisService> m_pMpris;
     std::unique_ptr<BackgroundFileWriter> m_pFileWriter;
     std::unique_ptr<PlayedListModel> m_pPlayedModel;

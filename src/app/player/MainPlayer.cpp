@@ -453,14 +453,18 @@ void MainPlayer::OnDeckTimer(Deck deck)
     const CMp3Decoder* decoder = channel.Decoder();
     if (!channel.IsLoaded() || !decoder)
         return;
-    const std::uint32_t elapsedMs = decoder->BytesToMs(channel.Played());
     const std::uint32_t lengthMs = channel.DurationMs();
+    // A loop first: the displays and the mix start see where the deck is after it.
+    if (m_loopTest) {
+        if (const std::optional<std::uint32_t> start = m_loopTest(decoder->BytesToMs(channel.Played()), lengthMs))
+            channel.StartAt(*start);
+    }
+    const std::uint32_t elapsedMs = decoder->BytesToMs(channel.Played());
     const transport::TimeParts elapsed = transport::timeParts(elapsedMs);
     const transport::TimeParts length = transport::timeParts(lengthMs);
     const int remaining = transport::remainingSeconds(lengthMs, elapsedMs);
 
     m_view.ShowElapsed(elapsed.minutes, elapsed.seconds, elapsed.hundredths);
-    // Loop points are checked here once loops exist.
     m_mix.CheckAutoStart(remaining);
     // The hundredths pair shows the length's and does not count down.
     m_view.ShowRemaining(remaining / 60, remaining % 60, length.hundredths);

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,11 @@ public:
     void OnPositionTracking();          // the thumb is being dragged: stop following
     void OnPositionReleased(int ms);    // the thumb was let go: seek there
     void OnMixLengthSlider(int position);
+
+    // The loop control's test, run by both deck timers on every tick: where a deck whose
+    // song of durationMs has played positionMs goes back to, if anywhere.
+    using LoopTest = std::function<std::optional<std::uint32_t>(std::uint32_t positionMs, std::uint32_t durationMs)>;
+    void SetLoopTest(LoopTest test) { m_loopTest = std::move(test); }
 
     // The equalizer record sent to each deck as its song starts (and live to the
     // current deck while m_bEqLive); the DSP module likewise, each deck with its own
@@ -162,6 +168,7 @@ private:
     bool m_bStopAfterMix = false;
     EqualizerRecord m_eqRecord {};
     DspFilter* m_pDspModule = nullptr;
+    LoopTest m_loopTest;
     QString m_strDeckPath;
     QString m_strNowPlayingName;
     QString m_strNowPlayingPath;

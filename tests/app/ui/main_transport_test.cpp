@@ -6,6 +6,8 @@
 #include "app/BitmapStatics.h"
 #include "app/MainLayout.h"
 #include "app/player/MainPlayer.h"
+#include "audio/Mp3Decoder.h"
+#include "audio/PlayerChannel.h"
 #include "audio/SoundBuffer.h"
 #include "controls/CBitmapButton.h"
 #include "controls/CPositionSlider.h"
@@ -20,6 +22,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -261,6 +264,84 @@ private slots:
             qunsetenv("LADSPA_PATH");
         else
             qputenv("LADSPA_PATH", oldPath);
+    }
+
+    void loopFromTheWindow()
+    {
+        MainWindowRig rig;
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("tone440_75s_mono_22k")), rig.musicFolder() + "long.mp3"));
+        CMainDialog& window = rig.start();
+        MainPlayer& player = window.player();
+        CPositionSlider* position = window.positionSlider();
+        const auto lamp = [&](int id) { return rig.control<CBitmapStatic>(id)->BitmapId(); };
+        const auto click = [&](int id) { QTest::mouseClick(rig.control<QWidget>(id), Qt::LeftButton); };
+        const auto playedMs = [&] {
+            const CPlayerChannel& deck = player.DeckChannel(Deck::A);
+            return int(deck.Decoder()->BytesToMs(deck.Played()));
+        };
+        const auto seek = [&](int ms) {
+            position->setSliderDown(true);
+            position->setSliderPosition(ms);
+            position->setSliderDown(false);
+            rig.clock.advance(50);
+        };
+        constexpr int kStartLoop = 1147, kEndLoop = 1148, kClear = 1181;
+        constexpr int kStartLamp = 1182, kEndLamp = 1183, kLoopLamp = 1184;
+
+        // Nothing before the player has started.
+        click(kStartLoop);
+        QCOMPARE(lamp(kStartLamp), 460);
+
+        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
+        seek(60000);
+        click(kStartLoop);
+        const int start = position->value();
+        QVERIFY2(start >= 60000 && start <= 60100, qPrintable(QString::number(start)));
+        QCOMPARE(lamp(kStartLamp), 459);
+        QCOMPARE(lamp(kEndLamp), 460);
+        rig.clock.advance(8000);
+        click(kEndLoop);
+        const int end = position->value();
+        QVERIFY2(end >= 68000 && end <= 68200, qPrintable(QString::number(end)));
+        QCOMPARE(lamp(kEndLamp), 459);
+        // The loop begins at once.
+        QVERIFY(playedMs() < start + 100);
+
+        // It plays to the end mark (within one 50-ms tick), back to the start, again.
+        int highest = 0, jumps = 0, last = playedMs();
+        QSet<int> loopLamp;
+        for (int t = 0; t < 20000; t += 10) {
+            rig.clock.advance(10);
+            const int now = playedMs();
+            highest = std::max(highest, now);
+            jumps += now < last;
+            last = now;
+            loopLamp << lamp(kLoopLamp);
+        }
+        QVERIFY2(highest < end + 60, qPrintable(QString::number(highest - end)));
+        QVERIFY(jumps >= 2);
+        QCOMPARE(loopLamp, (QSet<int> { 457, 458 }));
+
+        // Clear: the lamps go out and the song plays on past the end mark.
+        click(kClear);
+        QCOMPARE((QList<int> { lamp(kStartLamp), lamp(kEndLamp), lamp(kLoopLamp) }), (QList<int> { 460, 460, 457 }));
+        QVERIFY(rig.clock.advanceUntil([&] { return playedMs() > end + 500; }, 9000, 10));
+        QCOMPARE(lamp(kLoopLamp), 457);
+
+        // An end before the start sends the deck back to the start at every tick.
+        seek(64000);
+        click(kStartLoop);
+        const int laterStart = position->value();
+        seek(62000);
+        click(kEndLoop);
+        for (int t = 0; t < 2000; t += 50) {
+            rig.clock.advance(50);
+            QVERIFY2(std::abs(playedMs() - laterStart) <= 60, // an MP3 frame is 52 ms here
+                      qPrintable(QString::number(playedMs())));
+        }
+        click(kClear);
+        rig.clock.advance(1000);
+        QVERIFY(playedMs() > 64500);
     }
 };
 
