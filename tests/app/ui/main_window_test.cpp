@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -549,18 +550,20 @@ private slots:
         // Wait for the moment (a child process runs on real time).
         bool reached = false;
         QByteArray said;
-        for (int waited = 0; waited < 30000 && !reached && program.state() == QProcess::Running;) {
+        // On the wall clock, and generous: a loaded machine or a sanitizer build starts slowly.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 90000 && !reached && program.state() == QProcess::Running) {
             if (moment == QuitMoment::MessageBox) {
                 program.waitForReadyRead(100);
-                waited += 100;
                 said += program.readAllStandardError();
                 reached = said.contains("is damaged");
             } else {
                 reached = hasThread(pid, "library-scan");
                 QThread::msleep(1);
-                waited += 1;
             }
         }
+        said += program.readAllStandardError();
         QVERIFY2(reached, said.constData());
         ::kill(pid, SIGTERM);
         const bool ended = program.waitForFinished(10000);
