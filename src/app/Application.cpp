@@ -178,8 +178,9 @@ int runSpinhall(int argc, char** argv)
     CMainDialog dialog(services, settingsStore);
 
     // Every way out runs the same save path: the close box, a termination signal, logout.
-    installTerminationHandler([&dialog] { dialog.close(); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &dialog, [&dialog](QSessionManager&) { dialog.OnClose(); });
+    // A session manager's save request saves each time it comes; the close saves again.
+    installTerminationHandler([&dialog] { dialog.Quit(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &dialog, [&dialog](QSessionManager&) { dialog.SaveState(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &dialog, [&dialog] { dialog.OnClose(); });
 
     dialog.OnInitDialog();

@@ -27,11 +27,13 @@
 #include "playlists/PlayedListModel.h"
 #include "playlists/RandomFill.h"
 #include "playlists/ui/CMyListCtrl2.h"
+#include "resources/SkinFont.h"
 #include "settings/HardwareMixer.h"
 #include "settings/RegistrySettings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -86,10 +88,15 @@ void CMainDialog::buildShell()
     m_deviceList->setObjectName(QStringLiteral("1133"));
     m_deviceList->hide();
 
+    // A main window, not a dialog: the title bar minimises and maximises it.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(skin::uiFont());
     setStyleSheet(mainWindowStyleSheet());
     m_controls.logo->installEventFilter(this);
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
     ConnectLists();
+    SetUpPress();
     ConnectTransport();
     ConnectHeadphone();
     ConnectEffects();
@@ -123,6 +130,7 @@ bool CMainDialog::OnInitDialog()
     FillMixerList();
     fillDeviceList();
     LoadSettings(m_settingsStore, deviceDescriptions(), m_services.messages, m_settings);
+    ReportUnwritableFolders();
     SetUpVolumes();
     ShowStartupTexts();
     FillGenreList();
@@ -181,18 +189,40 @@ void CMainDialog::showAboutDialog()
     about.exec();
 }
 
+void CMainDialog::SaveState()
+{
+    // A folder that cannot be written was reported at start: nothing is tried there, and
+    // no box comes at the close (a logout) for what the user already knows.  The other
+    // folder still keeps its files.
+    if (m_services.paths.dataWritable()) {
+        m_pPlayedHistory->SavePlayedList(); // 1.
+        SavePlayListNow();
+        // 2. The song database, once there is one: a first scan still running has nothing
+        // to save yet.
+        if (m_pLibrary->IsComplete())
+            m_pLibrary->SaveDatabase();
+    }
+    // 3. The close-time settings.
+    if (m_services.paths.settingsWritable()) {
+        SaveSettingsAtClose(m_settingsStore, m_settings);
+        SaveWindowPlacement();
+        m_settingsStore.sync();
+    }
+}
+
 void CMainDialog::OnClose()
 {
-    if (m_bStateSaved)
+    if (std::exchange(m_bClosed, true))
         return;
-    m_bStateSaved = true;
-    m_pPlayedHistory->SavePlayedList(); // 1.
-    SavePlayListNow();
-    // 2. The song database; 3. the close-time settings.
-    m_pLibrary->SaveDatabase();
-    SaveSettingsAtClose(m_settingsStore, m_settings);
-    SaveWindowPlacement();
-    m_settingsStore.sync();
+    SaveState();
+}
+
+void CMainDialog::Quit()
+{
+    OnClose();
+    // Every event loop ends now and any later one returns at once: the window's modal
+    // loop, and a box or dialog waiting for an answer (which then gets its safe answer).
+    QCoreApplication::exit(0);
 }
 
 void CMainDialog::DestroyWindow()
@@ -259,54 +289,6 @@ bool CMainDialog::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void CMainDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        if (CTransportBitmap* bitmap = transportBitmapAt(event->position().toPoint())) {
-            grabMouse();
-            OnTransportPress(bitmap);
-            return;
-        }
-        if (StartHeadphoneDrag(event->position().toPoint()))
-            return;
-    }
-    if (event->button() == Qt::LeftButton && event->position().y() < kDragStripHeight) {
-        m_bDragging = true;
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        grabMouse();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void CMainDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (FollowSongDrag(event->position().toPoint()))
-        return;
-    if (m_bDragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
-void CMainDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && FinishSongDrag(event->position().toPoint()))
-        return;
-    if (event->button() == Qt::LeftButton && !m_bDragging) {
-        releaseMouse();
-        OnTransportRelease(event->position().toPoint());
-        return;
-    }
-    if (m_bDragging) {
-        m_bDragging = false;
-        releaseMouse();
-        return;
-    }
-    QDialog::mouseReleaseEvent(event);
 }
 
 void CMainDialog::contextMenuEvent(QContextMenuEvent* event)

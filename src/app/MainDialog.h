@@ -33,6 +33,7 @@ class LoopControl;
 class HardwareMixer;
 class MainPlayer;
 class MainWindowPlayerView;
+class PressCapture;
 class MprisService;
 class PlayListQueue;
 class CResizeCtrl;
@@ -62,9 +63,16 @@ public:
     bool OnInitDialog();
     // System-menu commands: 16..31 open the About dialog.
     void OnSysCommand(int command);
-    // Saves state (played list, song database, settings); runs once however the program
-    // is closed (close box, SIGTERM/SIGINT, logout).
+    // Saves state (played list, song database, settings) each time it is called: a
+    // session manager's save request.
+    void SaveState();
+    // The close: saves state once however the program is closed (close box, SIGTERM,
+    // logout, the session bus's Quit).
     void OnClose();
+    // A request to end the program from outside (a termination signal, the session
+    // bus): saves state and ends every modal loop, a message box's included, so that the
+    // process ends even while a box waits for an answer.
+    void Quit();
     // Stops the workers and frees everything the window owns.
     void DestroyWindow();
     // Queues files the program was asked to open (its command line, the session bus):
@@ -192,6 +200,7 @@ private:
     void SetUpDuckSlider();
     void SetToolTips();
     void SetUpMixLengthSlider();
+    void ReportUnwritableFolders();
 
     // Resizable layout and splitter bars (MainDialogLayout.cpp).
     void SetUpResizableLayout();
@@ -208,6 +217,10 @@ private:
     void ConnectTransport();
     void OnTransportPress(CTransportBitmap* bitmap);
     void OnTransportRelease(const QPoint& clientPos);
+    // The window's own mouse: presses on the transport bitmaps and the drag strip
+    // (MainDialogMouse.cpp).
+    void SetUpPress();
+    // The full scan, at the first start or from the refresh bitmap (MainDialogScan.cpp).
     void StartFullScan();
 
     // The headphone player and the BPM counter (MainDialogHeadphone.cpp).
@@ -266,7 +279,7 @@ private:
     Services& m_services;
     SettingsStore& m_settingsStore;
     AppSettings m_settings;
-    bool m_bStateSaved = false;
+    bool m_bClosed = false;
     bool m_bDestroyed = false;
     bool m_bHiddenForScan = false; // the scan about to start hides the window
     bool m_bLibraryReady = false;  // the start-up load or scan is done
@@ -299,6 +312,7 @@ private:
     std::unique_ptr<MixerSystem> m_pMixerSystem;
     std::unique_ptr<HardwareMixer> m_pMixer;
     CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any
+    PressCapture* m_pPress = nullptr;              // a press on a bitmap or the drag strip
 
     // The song drag under way, if any: its kind, the play list entry it moves, and the
     // play list row it marks (-1 for none).
@@ -315,7 +329,8 @@ private:
     QComboBox* m_deviceList = nullptr; // 1133, hidden: the output devices in enumeration order
     CResizeCtrl* m_pResize = nullptr;  // a child object; gone with the window
 
-    // Window drag strip: the top 15 pixels of the client area.
+    // Window drag strip: the top 15 pixels of the client area.  The window manager moves
+    // the window; without one (or where it cannot) the window follows the mouse itself.
     static constexpr int kDragStripHeight = 15;
     bool m_bDragging = false;
     QPoint m_dragOffset;

@@ -15,7 +15,7 @@ void CMainDialog::StartMediaKeys()
         raise();
         activateWindow();
     });
-    connect(m_pMpris.get(), &MprisService::quitRequested, this, &QWidget::close);
+    connect(m_pMpris.get(), &MprisService::quitRequested, this, &CMainDialog::Quit);
     // Queued: the bus call is answered at once, before a play list may ask something.
     connect(m_pMpris.get(), &MprisService::openRequested, this, &CMainDialog::OpenFiles, Qt::QueuedConnection);
     m_pMpris->start();

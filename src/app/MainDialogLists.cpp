@@ -5,11 +5,9 @@
 
 #include "controls/CBitmapButton.h"
 #include "controls/CWideComboBox.h"
-#include "library/ScanPlanning.h"
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "library/ui/CSongListCtrl.h"
-#include "library/ui/RunDriveScan.h"
 #include "platform/Clock.h"
 #include "playlists/LibraryQueue.h"
 
@@ -33,22 +31,10 @@ void CMainDialog::LoadLibrary()
         return;
     }
     // No usable database: find the songs.  The scan starts from the event loop, once the
-    // window has been shown (the modal loop shows it too): it hides the window until the
-    // songs are in.
-    const DriveOptions drives { m_settings.SearchRemovableDrives, m_settings.SearchNetworkDrives,
-                                m_settings.SearchCdromDrives };
-    m_services.clock.post([window = QPointer<CMainDialog>(this), plan = planLibraryScan(m_settingsStore, drives)] {
-        if (!window)
-            return;
-        window->m_bHiddenForScan = true;
-        RunDriveScan(*window->m_pLibrary, window->m_services.clock, plan, window, [window] {
-            if (!window)
-                return;
-            window->FillDirectoryFilter();
-            window->ApplyDirectoryFilter();
-            window->LibraryReady();
-        });
-        window->m_bHiddenForScan = false;
+    // window has been shown (the modal loop shows it too).
+    m_services.clock.post([window = QPointer<CMainDialog>(this)] {
+        if (window)
+            window->StartFullScan();
     });
 }
 

@@ -55,9 +55,5 @@ void CMainDialog::SaveStateBeforePlugins()
 {
     // A plug-in runs inside this process, and one that crashes takes the process with
     // it.  What the close would write goes to disk first.
-    m_pPlayedHistory->SavePlayedList();
-    SavePlayListNow();
-    m_pLibrary->SaveDatabase();
-    SaveSettingsAtClose(m_settingsStore, m_settings);
-    m_settingsStore.sync();
+    SaveState();
 }

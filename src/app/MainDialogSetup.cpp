@@ -6,6 +6,7 @@
 #include "audio/AudioSystem.h"
 #include "audio/SoundDevice.h"
 #include "controls/CBitmapButton.h"
+#include "controls/PressCapture.h"
 #include "platform/Messages.h"
 #include "settings/DeviceAssignment.h"
 #include "settings/ui/CConfigDialog.h"
@@ -44,10 +45,8 @@ void CMainDialog::ReportDeviceFailures()
 
 void CMainDialog::OnConfigure()
 {
-    // A dialog cannot be used while a control holds the mouse (the Play bitmap, pressed
-    // when the player asked whether to assign a card).
-    if (QWidget* grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
+    // No dialog opens while a grab is held: its clicks would go to the grabbing window.
+    releaseInputGrabs();
     // The dialog enumerates the devices anew (a card plugged in since start-up shows up);
     // its OK re-creates the devices on the identifiers of this same enumeration.
     const QList<SoundDeviceEntry> entries = m_pAudio->devices();

@@ -9,9 +9,10 @@
 #include "controls/CPositionSlider.h"
 #include "controls/CStaticFader.h"
 #include "controls/DigitDisplays.h"
-#include "controls/FaderColors.h"
 #include "controls/ToolTipControls.h"
+#include "mixing/MixController.h"
 #include "mixing/ui/CCrossfadeCtrl.h"
+#include "platform/Messages.h"
 #include "resources/Resources.h"
 
 #include <QPushButton>
@@ -19,15 +20,12 @@
 
 namespace {
 
-// The fader colours of the players' status texts: black, the text yellow, the label green.
-constexpr std::uint32_t kFaderBackground = 0;
-constexpr std::uint32_t kFaderText = 51400;
-constexpr std::uint32_t kFaderLabel = 56320;
-
+// The players' status texts, in the transport's colours (black, the text yellow, the
+// label green).
 void showOnFader(CStaticFader& fader, const QString& text)
 {
-    fader.SetColors(fader::fromColorRef(kFaderBackground), fader::fromColorRef(kFaderText),
-                    fader::fromColorRef(kFaderLabel));
+    const FaderColors colors = statusColors();
+    fader.SetColors(colors.background, colors.text, colors.label);
     fader.SetText(text);
 }
 
@@ -127,4 +125,15 @@ void CMainDialog::SetUpMixLengthSlider()
     const int position = m_controls.mixLength->value();
     m_controls.mixLengthDisplay->SetValue(position);
     m_pPlayer->Mix().SetMixStepForPosition(position);
+}
+
+void CMainDialog::ReportUnwritableFolders()
+{
+    // Said once, now, rather than found out when the close cannot save.
+    const QStringList folders = m_services.paths.unwritableFolders();
+    if (folders.isEmpty())
+        return;
+    m_services.messages.show({ QStringLiteral("Spinhall cannot save its files in \"%1\": changes will not be kept.")
+                                   .arg(folders.join(QStringLiteral("\", \""))),
+                               appTitle(), MsgIcon::Warning });
 }

@@ -1,5 +1,5 @@
-// The main player in the window: its bitmaps, sliders and displays, and the refresh
-// bitmap.  The transport's logic is MainPlayer's.
+// The main player in the window: its transport bitmaps, the deck sliders, the mix length
+// and duck sliders.  The transport's logic is MainPlayer's.
 
 #include "app/MainDialog.h"
 
@@ -9,19 +9,12 @@
 #include "app/player/PlayListQueue.h"
 #include "controls/CBitmapButton.h"
 #include "controls/CPositionSlider.h"
-#include "controls/CStaticFader.h"
 #include "controls/DigitDisplays.h"
 #include "controls/ToolTipControls.h"
-#include "library/ScanPlanning.h"
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
-#include "library/ui/CSongListCtrl.h"
-#include "library/ui/RunDriveScan.h"
 #include "playlists/PlayListModel.h"
 #include "playlists/RandomFill.h"
-
-#include <QPointer>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -31,87 +24,6 @@ TransportButton buttonOf(int index)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-// The view
-
-void MainWindowPlayerView::ShowStatus(const QString& text, const FaderColors& colors)
-{
-    CStaticFader* fader = m_window.statusFader();
-    fader->SetColors(colors.background, colors.text, colors.label);
-    fader->SetShadow(true);
-    fader->SetText(text, QString(), 0, false, QString(), QString(), true);
-}
-
-void MainWindowPlayerView::ShowElapsed(int minutes, int seconds, int hundredths)
-{
-    m_window.elapsedDisplay()->ShowTime(minutes, seconds, hundredths);
-}
-
-void MainWindowPlayerView::ShowRemaining(int minutes, int seconds, int hundredths)
-{
-    m_window.remainingDisplay()->ShowTime(minutes, seconds, hundredths);
-}
-
-void MainWindowPlayerView::SetPositionRange(int maxMs)
-{
-    const QSignalBlocker quiet(m_window.positionSlider());
-    m_window.positionSlider()->setRange(0, maxMs);
-}
-
-void MainWindowPlayerView::SetPosition(int ms)
-{
-    CPositionSlider* slider = m_window.positionSlider();
-    const QSignalBlocker quiet(slider);
-    slider->setValue(ms);
-    slider->Refresh();
-}
-
-void MainWindowPlayerView::SetPitchPosition(int position)
-{
-    const QSignalBlocker quiet(m_window.pitchSlider());
-    m_window.pitchSlider()->setValue(position);
-}
-
-void MainWindowPlayerView::ShowPitch(double value)
-{
-    m_window.pitchDisplay()->SetValue(value);
-}
-
-void MainWindowPlayerView::EnableDeckSliders(bool enable)
-{
-    m_window.pitchSlider()->setEnabled(enable);
-    m_window.positionSlider()->setEnabled(enable);
-    m_window.panSlider()->setEnabled(enable);
-}
-
-int MainWindowPlayerView::PanPosition() const
-{
-    return m_window.panSlider()->value();
-}
-
-void MainWindowPlayerView::ShowButton(TransportButton button, bool down)
-{
-    m_window.transportBitmap(static_cast<int>(button))->ShowDown(down);
-}
-
-bool MainWindowPlayerView::LibraryHasRows() const
-{
-    return m_window.libraryModel().GetCount() > 0;
-}
-
-void MainWindowPlayerView::SongStarted(const CSongRecord* song, const QString& path)
-{
-    m_window.LogPlayed(song, path);
-}
-
-void MainWindowPlayerView::OpenConfiguration()
-{
-    m_window.OpenConfigurationLater();
-}
-
-// ---------------------------------------------------------------------------------------
-// The window's side
 
 void CMainDialog::CreatePlayer()
 {
@@ -181,23 +93,4 @@ void CMainDialog::OnTransportRelease(const QPoint& clientPos)
     }
     m_pPlayer->ReleaseSkip();
     m_pPlayer->ReleaseStop();
-}
-
-void CMainDialog::StartFullScan()
-{
-    m_tagEditor.SaveTagEditor(m_pLibrary->m_arrSongs, m_services.messages);
-    const DriveOptions drives { m_settings.SearchRemovableDrives, m_settings.SearchNetworkDrives,
-                                m_settings.SearchCdromDrives };
-    m_bHiddenForScan = true;
-    RunDriveScan(*m_pLibrary, m_services.clock, planLibraryScan(m_settingsStore, drives), this,
-                 [window = QPointer<CMainDialog>(this)] {
-                     if (!window)
-                         return;
-                     window->m_tagEditor.Clear();
-                     window->ShowTagEditorFields();
-                     window->FillDirectoryFilter();
-                     window->ApplyDirectoryFilter();
-                     window->LibraryReady();
-                 });
-    m_bHiddenForScan = false;
 }

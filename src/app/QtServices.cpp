@@ -1,9 +1,13 @@
 #include "app/QtServices.h"
 
+#include "controls/PressCapture.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QMessageBox>
+
+#include <cstdio>
 
 namespace {
 
@@ -60,6 +64,10 @@ MsgAnswer fromQt(int button, MsgButtons buttons)
 
 MsgAnswer QtMessageService::show(const Message& message)
 {
+    // The session's log keeps what the user was told.
+    std::fprintf(stderr, "spinhall: %s\n", message.text.simplified().toLocal8Bit().constData());
+    // No box opens while a grab is held: its clicks would go to the grabbing window.
+    releaseInputGrabs();
     QMessageBox box(toQt(message.icon), message.caption, message.text, toQt(message.buttons), QApplication::activeWindow());
     return fromQt(box.exec(), message.buttons);
 }

@@ -1,24 +1,23 @@
 #include "controls/CBitmapMenu.h"
 
+#include "controls/Frame3D.h"
 #include "controls/MenuMetrics.h"
 #include "resources/Resources.h"
 #include "resources/SkinColors.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 void raisedFrame(QPainter& p, const QRect& r)
 {
-    p.setPen(skin::light());
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(skin::shadow());
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    drawFrame3d(p, r, skin::light(), skin::shadow());
 }
 
 } // namespace
@@ -212,13 +211,27 @@ int CBitmapMenu::IndexAt(const QPoint& pos) const
     return -1;
 }
 
+void CBitmapMenu::mousePressEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint())) {
+        m_bArmed = true;
+        return;
+    }
+    COffscreenWidget::mousePressEvent(event); // a press outside closes the menu
+}
+
 void CBitmapMenu::mouseMoveEvent(QMouseEvent* event)
 {
     SetSelected(IndexAt(event->position().toPoint()));
+    if (event->buttons() != Qt::NoButton
+        && (event->globalPosition().toPoint() - m_openedAt).manhattanLength() >= QApplication::startDragDistance())
+        m_bArmed = true;
 }
 
 void CBitmapMenu::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!std::exchange(m_bArmed, false))
+        return;
     const int index = IndexAt(event->position().toPoint());
     if (index >= 0 && !m_items[index].item.m_bSeparator)
         Choose(index);
@@ -269,6 +282,8 @@ void CBitmapMenu::Popup(const QPoint& globalPos)
 {
     m_nChosen = 0;
     m_nSelected = -1;
+    m_openedAt = globalPos;
+    m_bArmed = false;
     Relayout();
     move(globalPos);
     show();

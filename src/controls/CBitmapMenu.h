@@ -47,8 +47,12 @@ public:
     void SetSelected(int index);
     int Selected() const { return m_nSelected; }
 
-    // Shows the menu at a screen position and returns at once; triggered() tells the
-    // choice, closed() the end either way.
+    // Shows the menu at a screen position (where the mouse was pressed to open it) and
+    // returns at once; triggered() tells the choice, closed() the end either way.
+    //
+    // The menu opens under the mouse on the press, so the release of that same click
+    // lands on its first item: it chooses nothing.  An item is chosen by a click on it,
+    // or by holding the opening press and letting go over it after a drag.
     void Popup(const QPoint& globalPos);
     // Shows the menu and waits for it to close: the chosen command, 0 for none.
     int Track(const QPoint& globalPos);
@@ -59,6 +63,7 @@ signals:
 
 protected:
     void Compose(QPainter& painter) const override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -88,4 +93,6 @@ private:
     bool m_bLargeIcons = false;
     int m_nSelected = -1;
     int m_nChosen = 0;
+    QPoint m_openedAt;     // screen position of the press that opened the menu
+    bool m_bArmed = false; // a release may choose: pressed inside, or dragged since opening
 };

@@ -1,6 +1,7 @@
 #include "controls/CFaderFont.h"
 
-#include <QFontDatabase>
+#include "resources/SkinFont.h"
+
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -11,18 +12,6 @@ constexpr int kFields = 17;
 // Quality values of a font description.
 constexpr int kNonAntialiasedQuality = 3;
 constexpr int kAntialiasedQuality = 4;
-
-QFont::StyleHint hintForFamily(int pitchAndFamily)
-{
-    switch (pitchAndFamily & 0xf0) {
-    case 0x10: return QFont::Serif;
-    case 0x20: return QFont::SansSerif;
-    case 0x30: return QFont::TypeWriter;
-    case 0x40: return QFont::Cursive;
-    case 0x50: return QFont::Decorative;
-    default: return QFont::AnyStyle;
-    }
-}
 
 } // namespace
 
@@ -78,15 +67,10 @@ QString CFaderFont::Specification() const
 
 QFont CFaderFont::Font() const
 {
+    // The skin's family whatever the face name says: the names in descriptions ("Arial")
+    // are not fonts this system has, and fallback differs from machine to machine.
     QFont font;
-    // A face this computer lacks ("Arial" by default) is drawn in the program's own family,
-    // not in whatever the system would put in its place.
-    if (!m_strFaceName.isEmpty() && QFontDatabase::hasFamily(m_strFaceName))
-        font.setFamily(m_strFaceName);
-    else if (!m_strFaceName.isEmpty())
-        font.setFamilies({ QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei") });
-    else
-        font.setStyleHint(hintForFamily(m_nPitchAndFamily));
+    font.setFamilies(skin::fontFamilies());
     font.setWeight(QFont::Weight(m_nWeight <= 0 ? 400 : qBound(1, m_nWeight, 1000)));
     font.setItalic(m_nItalic != 0);
     font.setUnderline(m_nUnderline != 0);

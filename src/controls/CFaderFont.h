@@ -23,7 +23,8 @@ public:
     bool SetFromSpecification(const QString& specification);
     QString Specification() const;
 
-    // The Qt font for this description.
+    // The Qt font for this description, in the skin's font family: the face name is kept
+    // in the description only.
     QFont Font() const;
     QColor Color() const { return m_color; }
 

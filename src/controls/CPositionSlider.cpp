@@ -1,25 +1,11 @@
 #include "controls/CPositionSlider.h"
 
+#include "controls/Frame3D.h"
 #include "resources/SkinColors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
-
-namespace {
-
-// Two-colour 3D frame: first colour on the top and left edges, second on bottom and right.
-void frame3d(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
-{
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
-
-} // namespace
 
 CPositionSlider::CPositionSlider(QWidget* parent)
     : QSlider(Qt::Horizontal, parent)
@@ -60,8 +46,8 @@ QImage CPositionSlider::Render() const
     const QRect channel = ChannelRect();
     const QRect thumb = ThumbRect();
     // Channel: two nested sunken frames, the inside in the button-highlight colour.
-    frame3d(p, channel, skin::dark(), skin::light());
-    frame3d(p, channel.adjusted(1, 1, -1, -1), skin::shadow(), skin::midlight());
+    drawFrame3d(p, channel, skin::dark(), skin::light());
+    drawFrame3d(p, channel.adjusted(1, 1, -1, -1), skin::shadow(), skin::midlight());
     const QRect inside = channel.adjusted(2, 2, -2, -2);
     p.fillRect(inside, skin::base());
     // The played part: from the channel's left end to the thumb.
@@ -71,11 +57,11 @@ QImage CPositionSlider::Render() const
         p.fillRect(played, skin::accent());
 
     // Thumb: two nested raised frames, the face colour inside, and a raised grip.
-    frame3d(p, thumb, skin::light(), skin::shadow());
-    frame3d(p, thumb.adjusted(1, 1, -1, -1), skin::midlight(), skin::dark());
+    drawFrame3d(p, thumb, skin::light(), skin::shadow());
+    drawFrame3d(p, thumb.adjusted(1, 1, -1, -1), skin::midlight(), skin::dark());
     p.fillRect(thumb.adjusted(2, 2, -2, -2), skin::panel().lighter(130));
     // The grip: inset from the face by 1 pixel on the left and 2 on the right.
-    frame3d(p, thumb.adjusted(2 + 1, 2, -(2 + 2), -2), skin::light(), skin::dark());
+    drawFrame3d(p, thumb.adjusted(2 + 1, 2, -(2 + 2), -2), skin::light(), skin::dark());
     return image;
 }
 

@@ -30,6 +30,7 @@ CSplitBar::CSplitBar(Qt::Orientation orientation, QWidget* parent, int controlId
 {
     setCursor(orientation == Qt::Vertical ? Qt::SplitHCursor : Qt::SplitVCursor);
     setFocusPolicy(Qt::ClickFocus);
+    m_pCapture = new PressCapture(*this, [this] { EndDrag(); });
 }
 
 void CSplitBar::SetMinimums(int before, int after)
@@ -125,8 +126,7 @@ void CSplitBar::mousePressEvent(QMouseEvent* event)
     m_bDragging = true;
     m_nPressAlong = Along(event->globalPosition().toPoint());
     m_nDistance = 0;
-    grabMouse();
-    grabKeyboard();
+    m_pCapture->Begin(true);
     if (!m_ghost)
         m_ghost = new HalftoneBar(parentWidget());
     m_ghost->setGeometry(geometry());
@@ -159,28 +159,14 @@ void CSplitBar::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void CSplitBar::changeEvent(QEvent* event)
-{
-    // Losing the window's activation loses the mouse capture: the drag ends there.
-    if (m_bDragging && event->type() == QEvent::ActivationChange && !isActiveWindow())
-        EndDrag();
-    QWidget::changeEvent(event);
-}
-
-void CSplitBar::hideEvent(QHideEvent* event)
-{
-    if (m_bDragging)
-        EndDrag();
-    QWidget::hideEvent(event);
-}
-
 void CSplitBar::EndDrag()
 {
+    if (!m_bDragging)
+        return;
     m_bDragging = false;
+    m_pCapture->End();
     if (m_ghost)
         m_ghost->hide();
-    releaseKeyboard();
-    releaseMouse();
     const int distance = m_nDistance;
     m_nDistance = 0;
     if (distance == 0)

@@ -9,6 +9,7 @@
 // copy is.  A bar that moved then lays the controls out and emits moved() (the window's
 // message 2024: distance in pixels, the bar's control id).
 
+#include "controls/PressCapture.h"
 #include "controls/SplitterMath.h"
 
 #include <QList>
@@ -54,8 +55,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -82,6 +81,9 @@ private:
     QList<After> m_after;
 
     bool m_bDragging = false;
+    // The drag's hold on the mouse and the keyboard (Escape); a box opening or the bar
+    // hiding ends the drag where the copy is.
+    PressCapture* m_pCapture = nullptr;
     int m_nPressAlong = 0; // global mouse position along the axis at the press
     int m_nDistance = 0;
     split::Range m_range;

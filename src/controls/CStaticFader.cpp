@@ -1,6 +1,7 @@
 #include "controls/CStaticFader.h"
 
 #include "controls/FaderColors.h"
+#include "controls/Frame3D.h"
 
 #include <QPainter>
 
@@ -10,15 +11,10 @@ constexpr int kLabelBox = 50;     // the label's box, pixels from the left edge
 constexpr int kAnimationMs = 1000; // the timer runs this long after each SetText
 constexpr int kTickMs = 10;
 
-// A sunken frame one pixel wide: dark above and left, light below and right.
+// A sunken frame one pixel wide: black above and left, a light grey below and right.
 void sunkenFrame(QPainter& p, const QRect& r)
 {
-    p.setPen(QColor(0, 0, 0));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(QColor(0x50, 0x54, 0x5c));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    drawFrame3d(p, r, QColor(0, 0, 0), QColor(0x50, 0x54, 0x5c));
 }
 
 } // namespace

@@ -25,8 +25,10 @@ std::array<int, 6> signedTwoDecimals(double x)
     // The hundredths are cut, not rounded; the small allowance keeps a binary fraction
     // just below its decimal value (0.29 * 100 = 28.999...) from losing a hundredth.
     // A value between -0.01 and 0.01 keeps its sign here but truncates to 0.
-    const int c = std::clamp(int(std::trunc(x * 100.0 + 1e-6)), 0, 9999);
-    return { sign, c / 1000, (c / 100) % 10, res::kSmallGlyphPoint, (c % 100) / 10, c % 10 };
+    const bool positive = sign == res::kSmallGlyphPlus;
+    const int c = std::clamp(int(std::trunc(std::min(x, 1000.0) * 100.0 + 1e-6)), 0, positive ? 99999 : 9999);
+    const int first = c >= 10000 ? c / 10000 : sign;
+    return { first, (c / 1000) % 10, (c / 100) % 10, res::kSmallGlyphPoint, (c % 100) / 10, c % 10 };
 }
 
 int twelveHour(int hour24)

@@ -12,7 +12,8 @@ namespace glyphs {
 std::array<int, 3> threeDigits(int value);
 
 // Sign, tens, ones, point, tenths, hundredths of x on the small strip: plus from
-// 0.01, minus from -0.01, blank between; magnitudes above 99.99 show 99.99.
+// 0.01, minus from -0.01, blank between.  From 100 up the hundreds digit takes the
+// sign's cell, so 100.00 shows whole (up to 999.99); below -99.99 shows -99.99.
 std::array<int, 6> signedTwoDecimals(double x);
 
 // 12-hour clock: 0 -> 12, 13..23 -> 1..11.

@@ -1,6 +1,7 @@
 #include "controls/SpinhallStyle.h"
 
 #include "resources/SkinColors.h"
+#include "resources/SkinFont.h"
 
 #include <QApplication>
 #include <QFont>
@@ -44,11 +45,7 @@ void applySpinhallStyle(QApplication& app)
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
     app.setPalette(spinhallPalette());
-    // Tags name artists in every script: Latin, Greek and Cyrillic come from DejaVu, Chinese
-    // and Japanese from WenQuanYi (both installed with the program).
-    QFont font = app.font();
-    font.setFamilies({ QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei") });
-    app.setFont(font);
+    app.setFont(skin::uiFont());
     const QString accent = skin::accent().name();
     const QString panel = skin::panel().name();
     const QString light = skin::light().name();

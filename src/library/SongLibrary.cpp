@@ -7,7 +7,10 @@
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 SongLibrary::SongLibrary(Clock& clock, MessageService& messages, AppPaths paths)
     : m_messages(messages)
@@ -31,6 +34,7 @@ QString SongLibrary::DirectoryStatusPath() const
 bool SongLibrary::LoadDatabase()
 {
     m_arrSongs.RemoveAll();
+    m_bComplete = false;
     const QString path = DatabasePath();
     QByteArray bytes;
     if (!readWholeFile(path, bytes) || bytes.isEmpty())
@@ -38,18 +42,18 @@ bool SongLibrary::LoadDatabase()
     std::vector<std::unique_ptr<CSongRecord>> songs;
     if (!decodeSongDatabase(bytes, songs)) {
         const QString aside = setAsideDamaged(path);
-        m_messages.show({ aside.isEmpty()
-                              ? QStringLiteral("The song database \"%1\" is damaged and could not be read. The song "
-                                               "library will be rebuilt.")
-                                    .arg(path)
-                              : QStringLiteral("The song database \"%1\" is damaged and could not be read. It was kept "
-                                               "as \"%2\" and the song library will be rebuilt.")
-                                    .arg(path, aside),
-                          appTitle(), MsgIcon::Warning });
+        m_strPendingNotice = aside.isEmpty()
+            ? QStringLiteral("The song database \"%1\" is damaged and could not be read. The song library will be "
+                             "rebuilt.")
+                  .arg(path)
+            : QStringLiteral("The song database \"%1\" is damaged and could not be read. It was kept as \"%2\" "
+                             "and the song library will be rebuilt.")
+                  .arg(path, aside);
         return false;
     }
     for (auto& song : songs)
         m_arrSongs.Add(std::move(song));
+    m_bComplete = true;
     return true;
 }
 
@@ -108,11 +112,20 @@ bool SongLibrary::ConfirmRefresh()
 
 bool SongLibrary::ScanDrives(ScanPlan plan, LibraryScanJob::ProgressFn onProgress, std::function<void()> onFinished)
 {
+    if (IsScanning())
+        return false;
+    // From here until the new database is saved, the files on disk are no finished
+    // library: without the status file the next start scans again.
+    QFile::remove(DirectoryStatusPath());
     return m_scanJob.Start(std::move(plan), std::move(onProgress),
                            [this, done = std::move(onFinished)](ScanResult&& result) {
                                applyScanResult(std::move(result));
                                if (done)
                                    done();
+                               // Once the library is back in its window.
+                               if (!m_strPendingNotice.isEmpty())
+                                   m_messages.show({ std::exchange(m_strPendingNotice, QString()), appTitle(),
+                                                     MsgIcon::Warning });
                            });
 }
 
@@ -120,9 +133,19 @@ void SongLibrary::applyScanResult(ScanResult&& result)
 {
     m_arrSongs.RemoveAll();
     m_arrDirectories = std::move(result.directoryList);
+    for (auto& song : result.songs)
+        AddSong(std::move(song));
+    m_bComplete = true;
+
+    // A data folder that cannot take a file was reported when the program started.
+    if (!m_paths.dataWritable())
+        return;
+    // The database first: the status file beside it says it is whole.
     QStringList refused;
     const QByteArray status = encodeDirectoryStatus(m_arrDirectories, &refused);
     QString error;
+    if (!SaveDatabase())
+        return;
     if (!m_paths.ensureDirs() || !writeFileAtomically(DirectoryStatusPath(), status, &error)) {
         m_messages.show({ QStringLiteral("The directory list could not be saved (%1).")
                               .arg(error.isEmpty() ? DirectoryStatusPath() : error),
@@ -137,6 +160,4 @@ void SongLibrary::applyScanResult(ScanResult&& result)
                               .arg(DirectoryStatusPath(), names),
                           appTitle(), MsgIcon::Warning });
     }
-    for (auto& song : result.songs)
-        AddSong(std::move(song));
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -12,6 +13,17 @@ QString envDir(const char* name, const char* fallbackBelowHome)
     if (!v.isEmpty() && QDir::isAbsolutePath(v))
         return QDir::cleanPath(v);
     return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackBelowHome));
+}
+
+bool canMakeFileIn(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.spinhall-write-test-XXXXXX"));
+    return QDir().mkpath(folder) && probe.open();
+}
+
+QString settingsFolder(const QString& settingsFile)
+{
+    return QFileInfo(settingsFile).absolutePath();
 }
 
 } // namespace
@@ -44,4 +56,24 @@ QString AppPaths::dataFile(const QString& name) const
 bool AppPaths::ensureDirs() const
 {
     return QDir().mkpath(m_dataDir) && QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
+}
+
+bool AppPaths::settingsWritable() const
+{
+    return canMakeFileIn(settingsFolder(m_settingsFile));
+}
+
+bool AppPaths::dataWritable() const
+{
+    return canMakeFileIn(QDir(m_dataDir).absolutePath());
+}
+
+QStringList AppPaths::unwritableFolders() const
+{
+    QStringList unwritable;
+    for (const QString& folder : { settingsFolder(m_settingsFile), QDir(m_dataDir).absolutePath() }) {
+        if (!unwritable.contains(folder) && !canMakeFileIn(folder))
+            unwritable << folder;
+    }
+    return unwritable;
 }

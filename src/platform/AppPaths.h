@@ -8,6 +8,7 @@
 // as DIR/Spinhall.conf, the data files directly in DIR.
 
 #include <QString>
+#include <QStringList>
 
 class AppPaths {
 public:
@@ -22,6 +23,12 @@ public:
     QString dataFile(const QString& name) const;
     // Creates the folders if needed; false when they cannot be made.
     bool ensureDirs() const;
+    // The settings and data folders in which no file can be made (tried by making one),
+    // each once: what is saved there at close would be lost.
+    QStringList unwritableFolders() const;
+    // Whether a file can be made in the settings folder, and in the data folder.
+    bool settingsWritable() const;
+    bool dataWritable() const;
 
 private:
     QString m_settingsFile;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -36,28 +37,39 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
+// Six letters or digits, as mkstemp would choose.
+QByteArray randomSuffix()
+{
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(6, '\0');
+    for (char& c : suffix)
+        c = kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+    return suffix;
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString& path)
     : m_path(path)
 {
     const QFileInfo info(path);
-    // Through the file-system bytes: a library path may hold names that are not UTF-8.
     m_dir = encodeFileName(info.absolutePath());
     m_target = encodeFileName(info.absoluteFilePath());
-    m_tmp = m_target + ".tmp-XXXXXX";
-
-    m_fd = ::mkstemp(m_tmp.data());
+    // Data files are ordinary user files: 0666 less the umask, which open() applies
+    // itself.  (mkstemp would make the file 0600, and reading the umask means changing
+    // it, for every thread of the process at once.)
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_tmp = m_target + ".tmp-" + randomSuffix();
+        m_fd = ::open(m_tmp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
     if (m_fd < 0) {
         m_error = errnoText("cannot create a temporary file beside", path);
         return;
     }
     // Held while the file is ours: removeStaleTemporaries leaves a locked one alone.
     (void)::flock(m_fd, LOCK_EX | LOCK_NB);
-    // mkstemp makes the file 0600; data files are ordinary user files.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    (void)::fchmod(m_fd, 0666 & ~mask);
 }
 
 AtomicFileWriter::~AtomicFileWriter()

@@ -1,5 +1,7 @@
 #include "resources/Painting.h"
 
+#include "resources/SkinFont.h"
+
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -124,7 +126,7 @@ void panelFace(QPainter& p, const QRectF& r, qreal radius, const QColor& top, co
 
 QFont skinFont(int pixelHeight, bool bold)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f(skin::fontFamily());
     f.setPixelSize(pixelHeight);
     f.setBold(bold);
     f.setStyleStrategy(QFont::PreferAntialias);

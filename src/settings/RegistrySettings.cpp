@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <limits>
@@ -17,12 +18,63 @@ QString valueKey(const QString& group, const QString& name)
     return group.isEmpty() ? name : group + QLatin1Char('/') + name;
 }
 
-// A text settings file never holds NUL bytes; a file cut short by a power loss often
-// ends in a run of them, which the INI parser would silently skip.
-bool holdsNulBytes(const QString& path)
+// A line that still reads as part of an INI file: text without control characters, and
+// either blank, a comment, a section header or "key=value" with a key.
+enum class LineKind { Keep, Section, Drop };
+
+LineKind classifyLine(QByteArrayView line)
 {
-    QByteArray bytes;
-    return readWholeFile(path, bytes) && bytes.contains('\0');
+    for (char c : line)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
+            return LineKind::Drop;
+    if (!line.isValidUtf8())
+        return LineKind::Drop;
+    const QByteArray text = line.toByteArray().trimmed();
+    if (text.isEmpty() || text.startsWith(';') || text.startsWith('#'))
+        return LineKind::Keep;
+    if (text.startsWith('['))
+        return text.endsWith(']') && text.count('[') == 1 && text.count(']') == 1 ? LineKind::Section : LineKind::Drop;
+    const qsizetype equals = text.indexOf('=');
+    return equals > 0 && !text.left(equals).trimmed().isEmpty() ? LineKind::Keep : LineKind::Drop;
+}
+
+// The lines of a damaged settings file that still read.  The keys below a damaged
+// section header are dropped with it: they would land in the section above.
+QByteArray readableLines(const QByteArray& bytes)
+{
+    QByteArray kept;
+    bool inReadableSection = true;
+    for (const QByteArray& whole : bytes.split('\n')) {
+        QByteArrayView line(whole);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        switch (classifyLine(line)) {
+        case LineKind::Section:
+            inReadableSection = true;
+            break;
+        case LineKind::Drop:
+            // A line that should have been a header leaves its keys without a section.
+            if (line.trimmed().startsWith('['))
+                inReadableSection = false;
+            continue;
+        case LineKind::Keep:
+            if (!inReadableSection)
+                continue;
+            break;
+        }
+        kept += line;
+        kept += '\n';
+    }
+    return kept;
+}
+
+bool isDamaged(const QSettings& settings, const QByteArray& bytes)
+{
+    // The sections are parsed when first read: read them all before asking.  A text
+    // settings file never holds NUL bytes; a file cut short by a power loss often ends in
+    // a run of them, which the parser would silently skip.
+    (void)settings.allKeys();
+    return settings.status() == QSettings::FormatError || bytes.contains('\0');
 }
 
 // An optional sign and decimal digits, however many.
@@ -45,13 +97,28 @@ SettingsStore::SettingsStore(const QString& iniPath)
 {
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
     m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
-    if (m_settings->status() == QSettings::FormatError || holdsNulBytes(iniPath)) {
-        // Keep the user's file for inspection and start from defaults.
+    QByteArray bytes;
+    if (readWholeFile(iniPath, bytes) && isDamaged(*m_settings, bytes)) {
+        // Keep the user's file for inspection, and every value that still reads: one bad
+        // line must not cost the music folders (and a scan of every disk).
         m_settings.reset();
         m_setAside = setAsideDamaged(iniPath);
         m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+        if (!m_setAside.isEmpty())
+            salvage(readableLines(bytes));
     }
     m_settings->setFallbacksEnabled(false);
+}
+
+void SettingsStore::salvage(const QByteArray& lines)
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/spinhall-salvage-XXXXXX.conf"));
+    if (!file.open() || file.write(lines) != lines.size() || !file.flush())
+        return;
+    const QSettings readable(file.fileName(), QSettings::IniFormat);
+    for (const QString& key : readable.allKeys())
+        m_settings->setValue(key, readable.value(key));
+    m_settings->sync();
 }
 
 SettingsStore::~SettingsStore()
@@ -234,8 +301,9 @@ bool CRegistrySettings::ReadString(const QString& name, QString& out) const
     QString v;
     if (!m_open || !m_store.readString(m_group, name, v))
         return false;
-    // The value is read into a 200-byte buffer: a longer one does not fit.
-    if (v.toLocal8Bit().size() > 199)
+    // The value is read into a buffer of 200 characters: a longer one does not fit.
+    // Characters, not bytes: a path with accents must not lose room for them.
+    if (v.toUcs4().size() > 199)
         return false;
     out = v;
     return true;

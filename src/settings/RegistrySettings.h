@@ -23,7 +23,8 @@ inline const QString& spinhallKeyRoot()
 }
 
 // The settings file of one run.  Opens it once; a file that cannot be parsed is set
-// aside (renamed with a ".damaged-" suffix) and the run starts from defaults.
+// aside (renamed with a ".damaged-" suffix) and the run starts from the values that
+// still read in it (whole lines), defaults for the rest.
 class SettingsStore {
 public:
     explicit SettingsStore(const QString& iniPath);
@@ -50,6 +51,9 @@ public:
     static QString groupFor(const QString& keyPath);
 
 private:
+    // Puts the values of these INI lines into the settings and writes them.
+    void salvage(const QByteArray& lines);
+
     QString m_path;
     QString m_setAside;
     std::unique_ptr<QSettings> m_settings;
@@ -72,7 +76,7 @@ public:
     bool ValueExists(const QString& name) const;
     bool ReadDword(const QString& name, std::uint32_t& out) const;
     bool ReadDword(const QString& name, int& out) const;
-    // Values longer than 199 characters are not read.
+    // Values longer than 199 characters (not bytes) are not read.
     bool ReadString(const QString& name, QString& out) const;
     bool WriteDword(const QString& name, std::uint32_t value);
     // The status-code form: 0 on success.

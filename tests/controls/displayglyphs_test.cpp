@@ -46,7 +46,11 @@ TEST(DisplayGlyphs, SignedTwoDecimals)
         { 0.29, { Plus, 0, 0, P, 2, 9 } },   // 0.29 * 100 is 28.999... in binary
         { 8.0, { Plus, 0, 8, P, 0, 0 } },    // the pitch range's end
         { -99.994, { Minus, 9, 9, P, 9, 9 } },
-        { 150.0, { Plus, 9, 9, P, 9, 9 } },  // clamped, not a glyph beyond the strip
+        { 99.99, { Plus, 9, 9, P, 9, 9 } },
+        { 100.0, { 1, 0, 0, P, 0, 0 } },     // whole: the hundreds take the sign's cell
+        { 150.25, { 1, 5, 0, P, 2, 5 } },
+        { 1500.0, { 9, 9, 9, P, 9, 9 } },    // clamped, not a glyph beyond the strip
+        { -150.0, { Minus, 9, 9, P, 9, 9 } },
     };
     for (const auto& row : table)
         EXPECT_EQ(glyphs::signedTwoDecimals(row.value), row.cells) << row.value;

@@ -320,8 +320,9 @@ TEST_F(LibraryFiles, DamagedDatabaseIsSetAsideAndReported)
     const QStringList aside = QDir(home.dir()).entryList({ songDatabaseFileName() + QStringLiteral(".damaged-*") });
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readBytes(home.file(aside[0])), damaged);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].text.contains(aside[0]));
+    // The notice waits for the rebuild (it would hold it up); it names the kept file.
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(library.PendingNotice().contains(aside[0]));
 
     // The next save writes a new database and leaves the damaged one alone.
     ASSERT_TRUE(library.SaveDatabase());

@@ -92,6 +92,72 @@ TEST_F(DriveScan, NestedFoldersAreListedSortedAndSongsNumberedInListOrder)
     EXPECT_EQ(encodeSongDatabase(next.m_arrSongs), encodeSongDatabase(library.m_arrSongs));
 }
 
+// A start trusts the database only beside the directory status file, and a scan keeps
+// that file only for a database it finished: a quit at any moment of a scan makes the
+// next start scan again, never trust an empty or half library.
+TEST_F(DriveScan, OnlyAFinishedScanIsTrustedByTheNextStart)
+{
+    ASSERT_TRUE(writeSong(at("m/a.mp3")));
+    ASSERT_TRUE(writeSong(at("m/b.mp3")));
+    const QByteArray damaged = QByteArray::fromHex("05000000") + "\x03" "abc";
+    enum class Before { Nothing, Library, DamagedDatabase };
+    const struct {
+        const char* name;
+        Before before;
+        bool quitDuringScan;
+        bool nextStartTrustsFiles;
+    } cases[] = {
+        { "first scan, quit", Before::Nothing, true, false },
+        { "first scan to its end", Before::Nothing, false, true },
+        { "refresh, quit", Before::Library, true, false },
+        { "rebuild of a damaged database, quit", Before::DamagedDatabase, true, false },
+        { "rebuild of a damaged database to its end", Before::DamagedDatabase, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome caseHome;
+        ScriptedMessages caseMessages;
+        {
+            SongLibrary previous(clock, caseMessages, caseHome.paths());
+            if (c.before == Before::Library) {
+                previous.AddSong(song(0, at("m/"), QStringLiteral("a.mp3")));
+                ASSERT_TRUE(previous.SaveDatabase());
+                ASSERT_TRUE(writeBytes(previous.DirectoryStatusPath(), "ALL SONGS\n"));
+            } else if (c.before == Before::DamagedDatabase) {
+                ASSERT_TRUE(writeBytes(previous.DatabasePath(), damaged));
+                ASSERT_TRUE(writeBytes(previous.DirectoryStatusPath(), "ALL SONGS\n"));
+            }
+        }
+        auto run = std::make_unique<SongLibrary>(clock, caseMessages, caseHome.paths());
+        const bool loaded = run->LoadLibraryAtStartup();
+        ASSERT_EQ(loaded, c.before == Before::Library);
+        EXPECT_TRUE(caseMessages.shown.isEmpty()); // nothing holds the scan up
+        const ScanPlan plan = planScan({ tree.path() }, {}, {}, [](const MountEntry&) { return false; });
+        ASSERT_TRUE(run->ScanDrives(plan, {}, {}));
+        if (c.quitDuringScan) {
+            // The quit: what the window saves at close, then the library goes away.
+            if (run->IsComplete())
+                ASSERT_TRUE(run->SaveDatabase());
+            run.reset();
+        } else {
+            clock.advance(0);
+            ASSERT_FALSE(run->IsScanning());
+            if (c.before == Before::DamagedDatabase) {
+                // The notice comes once the rebuild is over.
+                ASSERT_EQ(caseMessages.shown.size(), 1);
+                EXPECT_TRUE(caseMessages.shown[0].text.contains(QStringLiteral(".damaged-")));
+            }
+            run.reset();
+        }
+        SongLibrary next(clock, caseMessages, caseHome.paths());
+        EXPECT_EQ(next.LoadLibraryAtStartup(), c.nextStartTrustsFiles);
+        if (c.nextStartTrustsFiles)
+            EXPECT_EQ(next.m_arrSongs.GetSize(), 2);
+        if (c.before == Before::Library) // the library of the earlier run is kept
+            EXPECT_TRUE(next.LoadDatabase());
+    }
+}
+
 TEST_F(DriveScan, OnlyRegularFilesNamedMp3InAnyCaseAreSongs)
 {
     ASSERT_TRUE(writeSong(at("m/SONG.MP3")));

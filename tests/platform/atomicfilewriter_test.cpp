@@ -5,6 +5,37 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Every value the process umask takes while a test watches: the umask is shared by all
+// threads, so a writer that changes it even for a moment gives another thread's new
+// files the wrong mode.
+std::atomic<bool> g_watchUmask { false };
+std::atomic<int> g_umaskChanges { 0 };
+
+mode_t setUmaskUnwatched(mode_t mask)
+{
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
+
+} // namespace
+
+// The program's calls to umask() come here (this definition wins over the C library's).
+extern "C" mode_t umask(mode_t mask)
+{
+    const mode_t old = setUmaskUnwatched(mask);
+    if (g_watchUmask && mask != old)
+        ++g_umaskChanges;
+    return old;
+}
 
 TEST(AtomicFileWriter, PiecesReplaceTheFileOnlyAtCommit)
 {
@@ -81,4 +112,29 @@ TEST(AtomicFileWriter, StaleTemporariesAreRemovedByTheirOwnNameOnly)
     EXPECT_EQ(bytes, QByteArray("whole"));
     EXPECT_EQ(removeStaleTemporaries(home.dir()), 0);
     EXPECT_EQ(removeStaleTemporaries(home.file(QStringLiteral("no such folder"))), 0);
+}
+
+// A new file gets 0666 less the umask, and a replaced one too, without the writer ever
+// changing the umask of the process.
+TEST(AtomicFileWriter, FilesGetTheirModeWithoutTouchingTheUmask)
+{
+    TestHome home;
+    const mode_t saved = setUmaskUnwatched(022);
+    g_umaskChanges = 0;
+    g_watchUmask = true;
+    for (const mode_t mask : { mode_t(022), mode_t(077), mode_t(002) }) {
+        SCOPED_TRACE(mask);
+        setUmaskUnwatched(mask);
+        const QString path = home.file(QStringLiteral("mode-%1.bin").arg(mask, 0, 8));
+        for (const char* content : { "new file", "replaced" }) {
+            ASSERT_TRUE(writeFileAtomically(path, content));
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+        }
+        EXPECT_EQ(setUmaskUnwatched(mask), mask);
+    }
+    g_watchUmask = false;
+    EXPECT_EQ(g_umaskChanges, 0);
+    setUmaskUnwatched(saved);
 }

@@ -50,17 +50,32 @@ TEST(RegistrySettings, OpenKeyFailsUntilCreatedAndValuesRoundTrip)
 
 TEST(RegistrySettings, StringsOver199CharactersAreNotRead)
 {
+    // Characters, not bytes: "é" is two bytes in the file, "🎵" four (and two UTF-16 units).
+    const QString e = QString::fromUtf8("\xc3\xa9");
+    const QString note = QString::fromUtf8("\xf0\x9f\x8e\xb5");
+    const struct {
+        const char* name;
+        QString value;
+        bool read;
+    } cases[] = {
+        { "199 letters", QString(199, 'a'), true },
+        { "200 letters", QString(200, 'b'), false },
+        { "199 accented letters", e.repeated(199), true },
+        { "200 accented letters", e.repeated(200), false },
+        { "199 characters beyond 16 bits", note.repeated(199), true },
+        { "200 characters beyond 16 bits", note.repeated(200), false },
+    };
     TestHome home;
     SettingsStore store(home.paths().settingsFile());
     CRegistrySettings reg(store);
     reg.OpenOrCreate("SoundEffects");
-    reg.WriteString("A", QString(199, 'a'));
-    reg.WriteString("B", QString(200, 'b'));
-    QString a = "keep", b = "keep";
-    EXPECT_TRUE(reg.ReadString("A", a));
-    EXPECT_FALSE(reg.ReadString("B", b));
-    EXPECT_EQ(a.size(), 199);
-    EXPECT_EQ(b, "keep");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(reg.WriteString("A", c.value));
+        QString read = "keep";
+        EXPECT_EQ(reg.ReadString("A", read), c.read);
+        EXPECT_EQ(read, c.read ? c.value : QString("keep"));
+    }
 }
 
 TEST(RegistrySettings, ValuesReachTheFileAndSurviveAReopen)
@@ -82,6 +97,63 @@ TEST(RegistrySettings, ValuesReachTheFileAndSurviveAReopen)
     EXPECT_EQ(att, 44);
     // No temporary files are left beside it.
     EXPECT_EQ(QDir(home.dir()).entryList(QDir::Files), QStringList { "Spinhall.conf" });
+}
+
+// A settings file with a few damaged lines keeps every value that still reads (the music
+// folders above all: without them the next start scans every disk); the damaged file is
+// set aside as it was.
+TEST(RegistrySettings, ADamagedFileKeepsEveryValueThatStillReads)
+{
+    const QByteArray options = "[Configuration%20Options]\nAtt=55\nStartMixTime=9\n";
+    const QByteArray folders = "[Music%20Folders]\nFolder1=/home/dj/Music/\nFolder2=/media/dj/Caf\xc3\xa9/\n";
+    const QByteArray effects = "[SoundEffects]\nSoundEffect1=/home/dj/horn.mp3\n";
+    const char junk[] = "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe=\x01\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool effectKept;
+    } cases[] = {
+        { "one bad line", options + "this line is no setting\n" + folders + effects, true },
+        { "one bad section header", "[Head\n" + options + folders + effects, true },
+        { "binary junk", options + QByteArray(junk, sizeof junk - 1) + folders + effects, true },
+        { "a bad section header", options + folders + "[Sound\x01" "Effects\nSoundEffect1=/x.mp3\n", false },
+        { "a truncated file", options + folders + "[SoundEffects]\nSoundEffect1=/home/d" + QByteArray(40, '\0'),
+          false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home;
+        const QString ini = home.paths().settingsFile();
+        {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        {
+            SettingsStore store(ini);
+            ASSERT_FALSE(store.setAsidePath().isEmpty());
+            QString text;
+            std::uint32_t n = 0;
+            EXPECT_TRUE(store.readString("Music Folders", "Folder1", text));
+            EXPECT_EQ(text, "/home/dj/Music/");
+            EXPECT_TRUE(store.readString("Music Folders", "Folder2", text));
+            EXPECT_EQ(text, QString::fromUtf8("/media/dj/Caf\xc3\xa9/"));
+            EXPECT_TRUE(store.readDword("Configuration Options", "Att", n));
+            EXPECT_EQ(n, 55u);
+            EXPECT_TRUE(store.readDword("Configuration Options", "StartMixTime", n));
+            EXPECT_EQ(n, 9u);
+            EXPECT_EQ(store.valueExists("SoundEffects", "SoundEffect1"), c.effectKept);
+        }
+        const QStringList aside = QDir(home.dir()).entryList({ "Spinhall.conf.damaged-*" }, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(home.file(aside[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+        // What was kept is a sound file from now on.
+        SettingsStore again(ini);
+        EXPECT_TRUE(again.setAsidePath().isEmpty());
+        EXPECT_TRUE(again.valueExists("Music Folders", "Folder1"));
+    }
 }
 
 TEST(RegistrySettings, ADamagedFileIsSetAsideAndDefaultsApply)

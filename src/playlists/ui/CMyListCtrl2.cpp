@@ -54,7 +54,9 @@ void CMyListCtrl2::contextMenuEvent(QContextMenuEvent* event)
         action->setData(int(item.command));
         action->setEnabled(PlayListCommands::IsEnabled(item.command, selected));
         const PlayListCommand command = item.command;
-        connect(action, &QAction::triggered, this, [this, command, selected] { m_commands.Execute(command, selected); });
+        // The selection when the command is chosen: while the menu is open the player
+        // may take the first song off the list, and the rows below it move up.
+        connect(action, &QAction::triggered, this, [this, command] { m_commands.Execute(command, SelectedRow()); });
     }
     menu->popup(event->globalPos());
     event->accept();

@@ -1,9 +1,11 @@
 #pragma once
 // The main window on its first start, as the tests see it: a temporary home with no
 // database (the start-up scan walks only a music folder of the test's own), the null
-// sound card, virtual time, scripted answers to message boxes and file dialogs.
+// sound card, virtual time, scripted answers to message boxes and file dialogs (or real
+// message boxes, answered with the mouse by a BoxUser).
 
 #include "app/MainDialog.h"
+#include "app/QtServices.h"
 #include "library/Id3v1.h"
 #include "library/SongLibrary.h"
 #include "library/TagFile.h"
@@ -14,24 +16,92 @@
 #include "settings/RegistrySettings.h"
 #include "support/TestHome.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
 
+// A user answering the modal boxes that open, as under a window manager: the button
+// that opened a box is let go over the window below it, then the mouse is pressed and
+// released on one of the box's buttons, both through the window system as real input
+// arrives.  A box that ignores the mouse, or one nobody expected, is closed by the test
+// itself, so that the test fails on `ignored` or `unexpected` instead of waiting for ever.
+class BoxUser : public QObject {
+public:
+    BoxUser()
+    {
+        m_watch.setInterval(1);
+        connect(&m_watch, &QTimer::timeout, this, &BoxUser::look);
+        m_watch.start();
+    }
+
+    // Answers the next box with this button.  pressedOn: the window that the press
+    // opening the box went to, let go of first (none for a box that a release opens).
+    void answerNext(QMessageBox::StandardButton button, QWindow* pressedOn = nullptr, QPoint pressedAt = {})
+    {
+        m_answers.append({ button, pressedOn, pressedAt });
+    }
+
+    QStringList texts; // the text of each box that opened, in order
+    int ignored = 0;   // boxes whose button did not take the mouse
+    int unexpected = 0;
+
+private:
+    struct Answer {
+        QMessageBox::StandardButton button;
+        QPointer<QWindow> pressedOn;
+        QPoint pressedAt;
+    };
+
+    void look()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->windowHandle())
+            return;
+        texts << box->text();
+        if (m_answers.isEmpty()) {
+            ++unexpected;
+            box->done(QMessageBox::Cancel);
+            return;
+        }
+        const Answer answer = m_answers.takeFirst();
+        if (answer.pressedOn)
+            QTest::mouseRelease(answer.pressedOn, Qt::LeftButton, {}, answer.pressedAt);
+        if (QAbstractButton* target = box->button(answer.button))
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, target->mapTo(box, target->rect().center()));
+        if (box->isVisible()) {
+            ++ignored;
+            box->done(QMessageBox::Cancel);
+        }
+    }
+
+    QTimer m_watch;
+    QList<Answer> m_answers;
+};
+
 struct MainWindowRig {
+    enum class Boxes { Scripted, Real };
+
     TestHome home;
     QTemporaryDir music;
     VirtualClock clock;
     ScriptedMessages messages;
+    QtMessageService realBoxes;
     ScriptedFileDialogs dialogs;
     SettingsStore store { home.paths().settingsFile() };
-    Services services { clock, messages, dialogs, home.paths() };
+    Services services;
     std::unique_ptr<CMainDialog> window;
 
-    MainWindowRig()
+    explicit MainWindowRig(Boxes boxes = Boxes::Scripted)
+        : services { clock, boxes == Boxes::Real ? static_cast<MessageService&>(realBoxes) : messages, dialogs,
+                     home.paths() }
     {
         if (!qEnvironmentVariableIsSet("SPINHALL_AUDIO"))
             qputenv("SPINHALL_AUDIO", "null");

@@ -3,18 +3,24 @@
 
 #include "MainWindowRig.h"
 
+#include "app/BitmapStatics.h"
+#include "app/player/MainPlayerView.h"
+
 #include "controls/CBitmapButton.h"
 #include "library/Id3v2Tag.h"
 #include "library/SongListModel.h"
 #include "library/FindResultsModel.h"
 #include "library/ui/CFindDialog.h"
 #include "library/ui/CSongListCtrl.h"
+#include "platform/AtomicFile.h"
 #include "playlists/PlayListModel.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <sys/time.h>
 
 namespace {
 
@@ -264,6 +270,49 @@ private slots:
         QTest::mouseDClick(library.viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(rig.window->playListModel().GetCount(), 1);
         QCOMPARE(rig.window->playListModel().GetAt(0).text, QStringLiteral("mirror.mp3"));
+    }
+
+    // Refresh saves the tag editor only when it holds the user's edits: an untouched
+    // song keeps its file's bytes and time, and nothing asks for a selection first.
+    void refreshSavesOnlyPendingEdits_data()
+    {
+        QTest::addColumn<bool>("select");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("nothing selected") << false << false;
+        QTest::newRow("a song selected, untouched") << true << false;
+        QTest::newRow("a song selected and edited") << true << true;
+    }
+    void refreshSavesOnlyPendingEdits()
+    {
+        QFETCH(bool, select);
+        QFETCH(bool, edit);
+        TaggedRig rig;
+        // An old time, so that a rewrite shows.
+        const QByteArray path = QFile::encodeName(rig.groove);
+        const timeval old[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+        QCOMPARE(::utimes(path.constData(), old), 0);
+        const QDateTime oldTime = QFileInfo(rig.groove).lastModified();
+        QByteArray before;
+        QVERIFY(readWholeFile(rig.groove, before));
+        if (select)
+            rig.select(QStringLiteral("groove.mp3"));
+        if (edit)
+            QTest::keyClicks(rig.edit(1056), QStringLiteral(" (Dub)"));
+
+        const QRect refresh = rig.window->transportBitmap(int(TransportButton::Refresh))->geometry();
+        QTest::mouseClick(rig.window->windowHandle(), Qt::LeftButton, {}, refresh.center());
+        QVERIFY(rig.clock.advanceUntil([&] { return !rig.window->library().IsScanning() && rig.window->isVisible(); },
+                                       10000, 10));
+        QCOMPARE(rig.messages.texts(), QStringList { refreshQuestion() });
+        QByteArray after;
+        QVERIFY(readWholeFile(rig.groove, after));
+        if (edit) {
+            QCOMPARE(tagOf(rig.groove).title, QStringLiteral("Deep Groove (Dub)"));
+        } else {
+            QCOMPARE(after, before);
+            QCOMPARE(QFileInfo(rig.groove).lastModified(), oldTime);
+        }
+        QCOMPARE(rig.window->libraryModel().GetCount(), 2); // the scan ran
     }
 
     void findSearchesTheWholeLibraryAndQueues()

@@ -9,6 +9,7 @@
 #include "audio/Mp3Decoder.h"
 #include "audio/PlayerChannel.h"
 #include "audio/SoundBuffer.h"
+#include "controls/CBitmapButton.h"
 #include "controls/CPositionSlider.h"
 #include "controls/CStaticFader.h"
 #include "controls/DigitDisplays.h"
@@ -24,6 +25,29 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+enum class BoxFrom { PlayMissingSong, PlayWithoutCard, RefreshYes, BpmCounterWithoutSong };
+
+// A press and release where a user makes them: through the window system, at a point of
+// the window's client area.
+void pressAt(CMainDialog& window, QPoint at)
+{
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+}
+void clickAt(CMainDialog& window, QPoint at)
+{
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+}
+QPoint centreOf(const QWidget& control)
+{
+    return control.geometry().center();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(BoxFrom)
 
 class MainTransportTest : public QObject {
     Q_OBJECT
@@ -96,6 +120,74 @@ private slots:
         QVERIFY(player.m_bCurrentDeckA);
         rig.clock.advance(300);
         QVERIFY(player.DeckChannel(Deck::A).Played() > at);
+    }
+
+    // Each box a transport press or a button opens takes the mouse: a click on its button
+    // answers it, and the next box after it does too (no grab is left behind).
+    void everyBoxAnswersTheMouse_data()
+    {
+        QTest::addColumn<BoxFrom>("from");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QMessageBox::StandardButton>("button");
+        QTest::newRow("Play on a missing song") << BoxFrom::PlayMissingSong << "/nowhere/gone.mp3 could not be found"
+                                                << QMessageBox::Ok;
+        QTest::newRow("Play without a sound card") << BoxFrom::PlayWithoutCard << "There is no soundcard assigned"
+                                                   << QMessageBox::No;
+        QTest::newRow("Refresh, Yes") << BoxFrom::RefreshYes << "This will refresh the whole song database"
+                                      << QMessageBox::Yes;
+        QTest::newRow("BPM counter without a song") << BoxFrom::BpmCounterWithoutSong << "You must select a song"
+                                                    << QMessageBox::Ok;
+    }
+    void everyBoxAnswersTheMouse()
+    {
+        QFETCH(BoxFrom, from);
+        QFETCH(QString, text);
+        QFETCH(QMessageBox::StandardButton, button);
+        const QByteArray audio = qgetenv("SPINHALL_AUDIO");
+        if (from == BoxFrom::PlayWithoutCard)
+            qputenv("SPINHALL_AUDIO", "wav:/proc/no-such-folder"); // no card opens there
+        MainWindowRig rig(MainWindowRig::Boxes::Real);
+        rig.addSong("only.mp3", { "Only", "Artist", "Album", 120, 0 });
+        BoxUser user;
+        CMainDialog& window = rig.start();
+        qputenv("SPINHALL_AUDIO", audio);
+        // A card that does not open is reported at start-up: not this test's box.
+        user.texts.clear();
+        user.unexpected = 0;
+
+        switch (from) {
+        case BoxFrom::PlayMissingSong:
+            window.playListModel().InsertEntry(0, { QStringLiteral("/nowhere/gone.mp3"), kTagDroppedFile });
+            [[fallthrough]];
+        case BoxFrom::PlayWithoutCard:
+            user.answerNext(button, window.windowHandle(), mainlayout::kPlayClick);
+            pressAt(window, mainlayout::kPlayClick);
+            break;
+        case BoxFrom::RefreshYes:
+            user.answerNext(button);
+            clickAt(window, centreOf(*window.transportBitmap(int(TransportButton::Refresh))));
+            QVERIFY(rig.clock.advanceUntil([&] { return !window.library().IsScanning() && window.isVisible(); },
+                                           10000, 10));
+            break;
+        case BoxFrom::BpmCounterWithoutSong:
+            user.answerNext(button);
+            clickAt(window, centreOf(*window.controls().bpmCounter));
+            break;
+        }
+        QCOMPARE(user.texts.size(), 1);
+        QVERIFY2(user.texts[0].startsWith(text), qPrintable(user.texts[0]));
+        QCOMPARE(user.ignored, 0);
+        QCOMPARE(user.unexpected, 0);
+        QVERIFY(!QWidget::mouseGrabber());
+        for (CTransportBitmap* bitmap : window.controls().transport)
+            QVERIFY2(!bitmap->IsDown(), qPrintable(bitmap->objectName()));
+
+        // The next box takes the mouse as well.
+        user.answerNext(QMessageBox::Ok);
+        clickAt(window, centreOf(*window.controls().bpmCounter));
+        QCOMPARE(user.texts.size(), 2);
+        QCOMPARE(user.ignored, 0);
+        QCOMPARE(user.unexpected, 0);
     }
 
     void equalizerBitmapOpensTheEqualizerOnThePlayersRecord()

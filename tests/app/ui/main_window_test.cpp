@@ -2,6 +2,7 @@
 // it leaves in the settings file.
 
 #include "MainWindowRig.h"
+#include "controls/ui/GlyphCompare.h"
 
 #include "app/BitmapStatics.h"
 #include "app/MainLayout.h"
@@ -11,11 +12,20 @@
 #include "controls/DigitDisplays.h"
 #include "controls/ToolTipControls.h"
 #include "library/SongListModel.h"
+#include "resources/ResourceIds.h"
 #include "mixing/ui/CCrossfadeCtrl.h"
 
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QThread>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -44,7 +54,38 @@ QString settingsGroup(const QString& key)
     return SettingsStore::groupFor(key);
 }
 
+enum class QuitMoment { FirstScan, Rebuild, MessageBox };
+
+// Whether the process has a thread of that name (the scan's worker is "library-scan").
+bool hasThread(qint64 pid, const QByteArray& name)
+{
+    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile comm(tasks.next() + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return true;
+    }
+    return false;
+}
+
+// Fills folder with count songs, hard links of one fixture, a hundred to a folder.
+bool fillMusicFolder(const QString& folder, int count)
+{
+    const QByteArray source = QFile::encodeName(fixturePath(QStringLiteral("tone440_stereo_44k")));
+    for (int i = 0; i < count; ++i) {
+        const QString dir = folder + QStringLiteral("/%1").arg(i / 100);
+        if (i % 100 == 0 && !QDir().mkpath(dir))
+            return false;
+        const QByteArray link = QFile::encodeName(dir + QStringLiteral("/song%1.mp3").arg(i));
+        if (::link(source.constData(), link.constData()) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QuitMoment)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -330,6 +371,218 @@ private slots:
         QTest::mouseClick(rig.control(1155), Qt::LeftButton);
         QCOMPARE(about.count(), 1);
     }
+
+    // A session manager's save request saves what the window holds each time it comes,
+    // and the close after it saves again: nothing changed in between is lost.
+    void everySessionSaveAndTheCloseSave()
+    {
+        MainWindowRig rig;
+        rig.start();
+        const QString options = settingsGroup(SettingsKeys::ConfigurationOptions);
+        const auto storedAtt = [&] {
+            std::uint32_t value = 0;
+            SettingsStore(rig.home.paths().settingsFile()).readDword(options, QStringLiteral("Att"), value);
+            return value;
+        };
+        for (std::uint32_t att : { 41u, 42u }) {
+            rig.window->settings().Att = att;
+            rig.window->SaveState();
+            QCOMPARE(storedAtt(), att);
+        }
+        rig.window->settings().Att = 43;
+        rig.window->close();
+        QCOMPARE(storedAtt(), 43u);
+    }
+
+    // Folders that cannot take a file are reported once, at start, and the close tries
+    // no save there that would fail with a box of its own; a folder that can still take
+    // its files keeps them.
+    void unwritableFoldersAreReportedOnceAtStart_data()
+    {
+        QTest::addColumn<bool>("settingsToo");
+        QTest::newRow("settings and data below a file") << true;
+        QTest::newRow("only the data below a file") << false;
+    }
+    void unwritableFoldersAreReportedOnceAtStart()
+    {
+        QFETCH(bool, settingsToo);
+        MainWindowRig rig;
+        QFile plain(rig.home.file(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString belowFile = rig.home.file(QStringLiteral("plain/home"));
+        if (settingsToo) {
+            rig.services.paths = AppPaths::portable(belowFile);
+        } else {
+            // The settings where the rig keeps them, the data folder below the file.
+            const QByteArray home = qgetenv("SPINHALL_HOME");
+            qunsetenv("SPINHALL_HOME");
+            qputenv("XDG_CONFIG_HOME", QFileInfo(rig.home.paths().settingsFile()).absolutePath().toLocal8Bit());
+            qputenv("XDG_DATA_HOME", belowFile.toLocal8Bit());
+            rig.services.paths = AppPaths::fromEnvironment();
+            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv("XDG_DATA_HOME");
+            if (!home.isNull())
+                qputenv("SPINHALL_HOME", home);
+        }
+        rig.addSong(QStringLiteral("one.mp3"), { QStringLiteral("One"), {}, {}, 120, -1 });
+        rig.start();
+        QCOMPARE(rig.messages.shown.size(), 1);
+        QVERIFY2(rig.messages.shown[0].text.endsWith(QStringLiteral("changes will not be kept.")),
+                 qPrintable(rig.messages.shown[0].text));
+        QVERIFY(rig.messages.shown[0].text.contains(belowFile));
+        rig.window->settings().Att = 47;
+        rig.window->close();
+        QCOMPARE(rig.messages.shown.size(), 1);
+        std::uint32_t att = 0;
+        SettingsStore(rig.home.paths().settingsFile())
+            .readDword(settingsGroup(SettingsKeys::ConfigurationOptions), QStringLiteral("Att"), att);
+        QCOMPARE(att == 47, !settingsToo);
+    }
+
+    // The number displays show their values whole in the window, the first digit
+    // included: 100 on the volume and wave percentages, 100.00 on the pitch display.
+    void displaysShowTheirWholeValues()
+    {
+        MainWindowRig rig;
+        rig.start();
+        rig.window->pitchDisplay()->SetValue(100.0);
+        const CGlyphStrip strip(res::kSmallGlyphs, 8, 11);
+        const struct {
+            int id;
+            std::vector<int> cells;
+        } displays[] = {
+            { 1067, { 1, 0, 0 } },
+            { 1068, { 1, 0, 0 } },
+            { 1073, { 1, 0, 0, res::kSmallGlyphPoint, 0, 0 } },
+        };
+        for (const auto& d : displays) {
+            const QWidget* display = rig.control(d.id);
+            QVERIFY(display);
+            const QImage seen = rig.window->grab(display->geometry()).toImage();
+            QVERIFY2(seen.width() >= strip.GlyphWidth() * int(d.cells.size()), qPrintable(QString::number(d.id)));
+            QCOMPARE(cellMismatches(seen, strip, d.cells, Qt::black), QString());
+        }
+    }
+
+    // A window with a title bar that minimises and maximises it; the drag strip along the
+    // top moves it (through the window manager where there is one, here by following
+    // the mouse), and no grab is held while it does.
+    void titleBarAndDragStrip()
+    {
+        MainWindowRig rig;
+        CMainDialog& window = rig.start();
+        QCOMPARE(window.windowType(), Qt::Window);
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+        const QPoint before = window.pos();
+        const QPoint press(300, 5);
+        const QPoint pressGlobal = window.mapToGlobal(press);
+        const auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(window.mapFromGlobal(global)), QPointF(global), button, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &e);
+        };
+        send(QEvent::MouseButtonPress, pressGlobal, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, pressGlobal + QPoint(50, 20), Qt::NoButton, Qt::LeftButton);
+        QVERIFY(!QWidget::mouseGrabber());
+        send(QEvent::MouseButtonRelease, pressGlobal + QPoint(50, 20), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(window.pos(), before + QPoint(50, 20));
+        // A press below the strip does not move it.
+        send(QEvent::MouseButtonPress, window.mapToGlobal(QPoint(300, 400)), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, window.mapToGlobal(QPoint(330, 420)), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, window.mapToGlobal(QPoint(330, 420)), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(window.pos(), before + QPoint(50, 20));
+    }
+
+#ifdef SPINHALL_PROGRAM
+    // The program itself, ended by SIGTERM at moments that matter: it ends within a few
+    // seconds, and the next start either scans again or finds the whole library.
+    void aTerminationAtAnyMomentEndsTheProgramAndKeepsTheLibrary_data()
+    {
+        QTest::addColumn<QuitMoment>("moment");
+        QTest::addColumn<int>("songs");
+        QTest::newRow("during the start-up scan") << QuitMoment::FirstScan << 4000;
+        QTest::newRow("during the rebuild after a damaged database") << QuitMoment::Rebuild << 4000;
+        QTest::newRow("while a message box is open") << QuitMoment::MessageBox << 2;
+    }
+    void aTerminationAtAnyMomentEndsTheProgramAndKeepsTheLibrary()
+    {
+        QFETCH(QuitMoment, moment);
+        QFETCH(int, songs);
+        TestHome home;
+        QTemporaryDir music;
+        QVERIFY(fillMusicFolder(music.path(), songs));
+        {
+            SettingsStore store(home.paths().settingsFile());
+            CRegistrySettings reg(store);
+            reg.OpenOrCreate(SettingsKeys::MusicFolders);
+            reg.WriteString(QStringLiteral("Folder1"), music.path() + QLatin1Char('/'));
+        }
+        VirtualClock clock;
+        ScriptedMessages messages;
+        if (moment != QuitMoment::FirstScan) {
+            // An earlier run's files, the database since damaged: the start rebuilds it
+            // and says so in a box when it is done.
+            SongLibrary earlier(clock, messages, home.paths());
+            QVERIFY(home.paths().ensureDirs());
+            QFile db(earlier.DatabasePath());
+            QVERIFY(db.open(QIODevice::WriteOnly));
+            db.write(QByteArray::fromHex("05000000") + "\x03" "abc");
+            db.close();
+            QFile status(earlier.DirectoryStatusPath());
+            QVERIFY(status.open(QIODevice::WriteOnly));
+            status.write("ALL SONGS\n");
+        }
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SPINHALL_HOME"), home.dir());
+        env.insert(QStringLiteral("SPINHALL_AUDIO"), QStringLiteral("null"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(SPINHALL_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+        const qint64 pid = program.processId();
+
+        // Wait for the moment (a child process runs on real time).
+        bool reached = false;
+        QByteArray said;
+        // On the wall clock, and generous: a loaded machine or a sanitizer build starts slowly.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 90000 && !reached && program.state() == QProcess::Running) {
+            if (moment == QuitMoment::MessageBox) {
+                program.waitForReadyRead(100);
+                said += program.readAllStandardError();
+                reached = said.contains("is damaged");
+            } else {
+                reached = hasThread(pid, "library-scan");
+                QThread::msleep(1);
+            }
+        }
+        said += program.readAllStandardError();
+        QVERIFY2(reached, said.constData());
+        ::kill(pid, SIGTERM);
+        const bool ended = program.waitForFinished(10000);
+        if (!ended)
+            program.kill();
+        QVERIFY2(ended, "SIGTERM did not end the program");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        SongLibrary next(clock, messages, home.paths());
+        if (next.LoadLibraryAtStartup())
+            QCOMPARE(int(next.m_arrSongs.GetSize()), songs);
+        else
+            QVERIFY(moment != QuitMoment::MessageBox); // that library was finished before its box
+        // The settings were kept as well.
+        QVERIFY(SettingsStore(home.paths().settingsFile())
+                    .valueExists(settingsGroup(SettingsKeys::ConfigurationOptions), QStringLiteral("StartMixTime")));
+    }
+#endif
 };
 
 QTEST_MAIN(MainWindowTest)

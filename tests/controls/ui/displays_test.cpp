@@ -58,6 +58,7 @@ private slots:
         QTest::newRow("-12.5") << -12.5 << QList<int> { res::kSmallGlyphMinus, 1, 2, P, 5, 0 };
         QTest::newRow("0.005") << 0.005 << QList<int> { res::kSmallGlyphBlank, 0, 0, P, 0, 0 };
         QTest::newRow("5.6") << 5.6 << QList<int> { res::kSmallGlyphPlus, 0, 5, P, 6, 0 };
+        QTest::newRow("100") << 100.0 << QList<int> { 1, 0, 0, P, 0, 0 };
     }
     void signedDisplay()
     {

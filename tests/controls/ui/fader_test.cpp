@@ -2,6 +2,7 @@
 
 #include "controls/CStaticFader.h"
 #include "platform/VirtualClock.h"
+#include "resources/SkinFont.h"
 
 #include <QtTest>
 
@@ -127,6 +128,10 @@ private slots:
         QCOMPARE(fader.LabelFont().Color(), QColor(255, 0, 0));
         const QFont font = fader.LabelFont().Font();
         QCOMPARE(font.weight(), QFont::Bold);
+        // Drawn in the skin's family, not in whatever "Arial" falls back to here.
+        QCOMPARE(fader.LabelFont().m_strFaceName, QStringLiteral("Arial"));
+        for (const CFaderFont* f : { &fader.LabelFont(), &fader.NormalFont(), &fader.BigFont() })
+            QCOMPARE(QFontInfo(f->Font()).family(), skin::fontFamily());
         QVERIFY(QFontMetrics(font).height() <= 16); // cell height 16
         QVERIFY(QFontMetrics(font).height() >= 13);
     }

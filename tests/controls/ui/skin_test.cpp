@@ -6,6 +6,7 @@
 #include "controls/SpinhallStyle.h"
 #include "resources/Resources.h"
 #include "resources/SkinColors.h"
+#include "resources/SkinFont.h"
 
 #include <QAbstractItemView>
 #include <QGlyphRun>
@@ -48,6 +49,20 @@ private slots:
                 for (quint32 glyph : run.glyphIndexes())
                     QVERIFY2(glyph != 0, qPrintable(text)); // glyph 0 is the empty box
             }
+        }
+    }
+
+    // The widgets' text is set in the skin's family, whatever fonts the machine has
+    // besides (the suite also runs this under a font configuration with extra faces).
+    void everyTextIsInTheSkinsFamily()
+    {
+        QCOMPARE(QFontInfo(QApplication::font()).family(), skin::fontFamily());
+        CBitmapButton plain(QStringLiteral("NoSuchPicture"), nullptr);
+        QCOMPARE(QFontInfo(plain.font()).family(), skin::fontFamily());
+        for (bool bold : { false, true }) {
+            QFont font(skin::fontFamily(), 9);
+            font.setBold(bold);
+            QCOMPARE(QFontInfo(font).family(), skin::fontFamily()); // the set-up installs both weights
         }
     }
 

@@ -2,7 +2,9 @@
 
 #include "controls/CSplitBar.h"
 
+#include <QDialog>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -183,6 +185,36 @@ private slots:
         dragBy(*w.vbar, { -50 }, true);
         QVERIFY(!w.vbar->Dragging());
         other.releaseMouse();
+    }
+
+    // A box opening during a drag (a song that could not be found, from the main player)
+    // ends the drag where the copy is and lets go of the mouse and the keyboard before
+    // the box takes input: the box must answer its own clicks.
+    void aBoxOpeningEndsTheDragAndItsGrab()
+    {
+        Window w;
+        QSignalSpy moved(w.vbar, &CSplitBar::moved);
+        dragBy(*w.vbar, { -30 }, true);
+        QVERIFY(w.vbar->Dragging());
+        QCOMPARE(QWidget::mouseGrabber(), w.vbar);
+
+        QDialog box(&w.window);
+        QWidget* mouseWhileOpen = w.vbar;
+        QWidget* keyboardWhileOpen = w.vbar;
+        QTimer::singleShot(0, &box, [&] {
+            mouseWhileOpen = QWidget::mouseGrabber();
+            keyboardWhileOpen = QWidget::keyboardGrabber();
+            box.reject();
+        });
+        box.exec();
+        QVERIFY(!mouseWhileOpen);
+        QVERIFY(!keyboardWhileOpen);
+        QVERIFY(!w.vbar->Dragging());
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.at(0).at(0).toInt(), -30);
+        // The release that comes after the box does nothing more.
+        release(*w.vbar);
+        QCOMPARE(moved.count(), 1);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -93,31 +94,45 @@ private slots:
         QVERIFY(m_model->Curves() == before);
     }
 
+    // The right button on the control, pressed and released where a DJ does it: the menu
+    // opens on the press under the mouse, and the release of that click chooses nothing.
+    // A click on an item chooses it, and so does a press dragged onto an item.
     void presetMenuChoosesAndStoresAPreset()
     {
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(30, 30), m_ctrl->mapToGlobal(QPoint(30, 30)));
-        QCoreApplication::sendEvent(m_ctrl.get(), &e);
+        QWindow* window = m_ctrl->windowHandle();
+        const QPoint at(30, 30);
+        const int before = m_model->Preset();
+        QTest::mousePress(window, Qt::RightButton, {}, at);
         QPointer<CBitmapMenu> menu = m_ctrl->findChild<CBitmapMenu*>();
         QVERIFY(menu);
         QVERIFY(menu->isVisible());
         QCOMPARE(menu->ItemCount(), 6);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(menu->CommandAt(i), 32775 + i);
+        QTest::mouseRelease(window, Qt::RightButton, {}, at);
+        QCOMPARE(m_model->Preset(), before);
+        QVERIFY(menu && menu->isVisible());
 
         // Click CrossFade-1: the hard cut is shown and stored.
-        const QPoint item = menu->ItemRect(0).center();
-        sendMouse(*menu, QEvent::MouseMove, item, Qt::NoButton, Qt::NoButton);
-        sendMouse(*menu, QEvent::MouseButtonRelease, item, Qt::LeftButton, Qt::NoButton);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->ItemRect(0).center());
         QCOMPARE(m_model->Preset(), 1);
         QCOMPARE(shown(*m_ctrl, 69, 75), QColor(0, 0, 255));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(menu.isNull());
-
         CRegistrySettings reg(*m_store);
         std::uint32_t stored = 0;
         QVERIFY(reg.OpenOrCreate(SettingsKeys::Crossfade));
         QVERIFY(reg.ReadDword("CrossfadeNumber", stored));
         QCOMPARE(stored, 1u);
+
+        // Press, drag onto CrossFade-4, let go.
+        QTest::mousePress(window, Qt::RightButton, {}, at);
+        menu = m_ctrl->findChild<CBitmapMenu*>();
+        QVERIFY(menu);
+        const QPoint item = window->mapFromGlobal(menu->mapToGlobal(menu->ItemRect(3).center()));
+        QTest::mouseMove(window, item);
+        QTest::mouseRelease(window, Qt::RightButton, {}, item);
+        QCOMPARE(m_model->Preset(), 4);
     }
 
     void menuShowsTheSidePictureAndEachPresetIcon()

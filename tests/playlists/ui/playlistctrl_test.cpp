@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -167,6 +168,30 @@ private slots:
         QTest::mouseClick(rig.view.viewport(), Qt::LeftButton, {}, rig.view.visualRect(rig.list.index(0, 0)).center());
         QCOMPARE(rig.view.DropHighlightRow(), -1);
         QCOMPARE(rig.view.SelectedRow(), 0);
+    }
+
+    // The menu acts on the selection when its command is chosen.  While it is open the
+    // main player takes the first song off the list: the selected entry moves up a row,
+    // and Remove must still take that entry, not the one now in its old row.
+    void removeTakesTheEntrySelectedWhenItIsChosen()
+    {
+        Rig rig;
+        rig.add("/x/a.mp3");
+        rig.add("/x/b.mp3");
+        rig.add("/x/c.mp3");
+        rig.view.selectRow(1);
+        QWindow* window = rig.view.window()->windowHandle();
+        const QPoint at = rig.view.viewport()->mapTo(rig.view.window(), rig.view.visualRect(rig.list.index(1, 0)).center());
+        QTest::mousePress(window, Qt::RightButton, {}, at);
+        QTest::mouseRelease(window, Qt::RightButton, {}, at);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        rig.list.RemoveAt(0); // the player took "a"
+        QCOMPARE(rig.view.SelectedRow(), 0);
+        QAction* remove = Rig::action(menu, kCmdRemoveItem);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+        QCOMPARE(rig.list.GetCount(), 1);
+        QCOMPARE(rig.list.GetAt(0).text, QStringLiteral("/x/c.mp3"));
     }
 };
 
