@@ -72,9 +72,13 @@ void run(FuzzInput input)
     const bool hadV1 = bytes.size() - oldV2 >= kTagSize && bytes.last(kTagSize).startsWith("TAG");
     const QByteArrayView audio = bytes.sliced(oldV2, bytes.size() - oldV2 - (hadV1 ? kTagSize : 0));
     const QByteArray after = readAll(path);
-    const qsizetype newV2 = after.size() >= 10 ? std::min(id3v2TagSize(QByteArrayView(after).first(10)), after.size()) : 0;
-    FUZZ_CHECK(after.size() == newV2 + audio.size() + kTagSize);
+    // The file now: a new ID3v2 tag that says its own size (or none), the audio, an ID3v1 tag.
+    const qsizetype newV2 = after.size() - audio.size() - kTagSize;
+    FUZZ_CHECK(newV2 >= 0);
+    if (newV2 > 0)
+        FUZZ_CHECK(id3v2TagSize(after) == newV2);
     FUZZ_CHECK(QByteArrayView(after).sliced(newV2, audio.size()) == audio);
+    FUZZ_CHECK(QByteArrayView(after).last(kTagSize).startsWith("TAG"));
 
     const Id3v2Fields again = readFields(path);
     FUZZ_CHECK(again.title == read.title);
