@@ -12,6 +12,7 @@
 #include <taglib/textidentificationframe.h>
 
 #include <cerrno>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -102,6 +103,14 @@ void setTextFrame(TagLib::ID3v2::Tag& tag, const char* id, const QString& text)
     tag.addFrame(frame);
 }
 
+// A frame's header flags, which TagLib keeps to its frame classes.
+struct FrameFlags : TagLib::ID3v2::Frame {
+    static bool encrypted(const TagLib::ID3v2::Frame& frame)
+    {
+        return (frame.*&FrameFlags::header)()->encryption();
+    }
+};
+
 bool preadAll(int fd, char* data, qsizetype size, off_t offset, qsizetype& got)
 {
     got = 0;
@@ -172,6 +181,17 @@ QByteArray renderId3v2(QByteArrayView old, const TagEdit& edit)
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
     TagLib::ID3v2::Tag fresh;
     TagLib::ID3v2::Tag& tag = file.hasID3v2Tag() ? *file.ID3v2Tag() : fresh;
+
+    // TagLib cannot decrypt a frame and writes one back without its flags, so that its
+    // encrypted bytes would read as the frame's text: such frames are dropped instead.
+    // (The tag's list owns its frames: a copy of it would delete them.)
+    std::vector<TagLib::ID3v2::Frame*> encrypted;
+    for (TagLib::ID3v2::Frame* frame : tag.frameList()) {
+        if (FrameFlags::encrypted(*frame))
+            encrypted.push_back(frame);
+    }
+    for (TagLib::ID3v2::Frame* frame : encrypted)
+        tag.removeFrame(frame);
 
     setTextFrame(tag, "TIT2", edit.title);
     setTextFrame(tag, "TPE1", edit.artist);

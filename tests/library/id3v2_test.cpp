@@ -218,6 +218,25 @@ TEST(Id3v2Rules, BpmTexts)
         EXPECT_EQ(bpmFromTbpm(QLatin1String(c.text)), c.bpm) << c.text;
 }
 
+TEST(Id3v2Rules, ASavedTagDropsTheFramesItCannotWriteBackAsTheyWere)
+{
+    // ID3v2.4 frames with their flags: an encrypted genre (whose bytes read as "x" if taken
+    // for plain text) and a plain album.
+    const auto frame = [](const QByteArray& id, char flags, const QByteArray& body) {
+        return id + synchsafe(quint32(body.size())) + '\0' + flags + body;
+    };
+    const QByteArray frames = frame("TCON", '\x04', utf8Text(QStringLiteral("x")))
+        + frame("TALB", '\0', utf8Text(QStringLiteral("Album")));
+    const QByteArray old = QByteArray("ID3\x04\0\0", 6) + synchsafe(quint32(frames.size())) + frames;
+    ASSERT_EQ(parseId3v2(old).genre, QString());
+    ASSERT_EQ(parseId3v2(old).album, QStringLiteral("Album"));
+
+    const Id3v2Fields saved = parseId3v2(renderId3v2(old, TagEdit { QStringLiteral("New"), {}, QStringLiteral("Album") }));
+    EXPECT_EQ(saved.title, QStringLiteral("New"));
+    EXPECT_EQ(saved.album, QStringLiteral("Album"));
+    EXPECT_EQ(saved.genre, QString()); // not the encrypted bytes as text
+}
+
 TEST(Id3v1Text, NearestLatin1Forms)
 {
     struct Case {
