@@ -64,18 +64,29 @@ TagLib::String tagString(const QString& s)
     return TagLib::String(std::string(utf8.constData(), size_t(utf8.size())), TagLib::String::UTF8);
 }
 
-// The values of the first text frame with this identifier.
+// A frame's header flags, which TagLib keeps to its frame classes.
+struct FrameFlags : TagLib::ID3v2::Frame {
+    static bool encrypted(const TagLib::ID3v2::Frame& frame)
+    {
+        return (frame.*&FrameFlags::header)()->encryption();
+    }
+};
+
+// The values of the first text frame with this identifier that is not encrypted (an
+// encrypted frame cannot be read, and a saved tag leaves it out).
 QStringList frameValues(const TagLib::ID3v2::Tag& tag, const char* id)
 {
     QStringList values;
-    const TagLib::ID3v2::FrameList& frames = tag.frameList(id);
-    if (frames.isEmpty())
-        return values;
-    if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frames.front())) {
-        for (const TagLib::String& value : text->fieldList())
-            values.append(qString(value));
-    } else {
-        values.append(qString(frames.front()->toString()));
+    for (const TagLib::ID3v2::Frame* frame : tag.frameList(id)) {
+        if (FrameFlags::encrypted(*frame))
+            continue;
+        if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame)) {
+            for (const TagLib::String& value : text->fieldList())
+                values.append(qString(value));
+        } else {
+            values.append(qString(frame->toString()));
+        }
+        break;
     }
     return values;
 }
@@ -102,14 +113,6 @@ void setTextFrame(TagLib::ID3v2::Tag& tag, const char* id, const QString& text)
     frame->setText(tagString(text));
     tag.addFrame(frame);
 }
-
-// A frame's header flags, which TagLib keeps to its frame classes.
-struct FrameFlags : TagLib::ID3v2::Frame {
-    static bool encrypted(const TagLib::ID3v2::Frame& frame)
-    {
-        return (frame.*&FrameFlags::header)()->encryption();
-    }
-};
 
 bool preadAll(int fd, char* data, qsizetype size, off_t offset, qsizetype& got)
 {

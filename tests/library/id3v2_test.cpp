@@ -218,23 +218,35 @@ TEST(Id3v2Rules, BpmTexts)
         EXPECT_EQ(bpmFromTbpm(QLatin1String(c.text)), c.bpm) << c.text;
 }
 
-TEST(Id3v2Rules, ASavedTagDropsTheFramesItCannotWriteBackAsTheyWere)
+TEST(Id3v2Rules, EncryptedFramesAreNeitherReadNorSavedAsText)
 {
-    // ID3v2.4 frames with their flags: an encrypted genre (whose bytes read as "x" if taken
-    // for plain text) and a plain album.
-    const auto frame = [](const QByteArray& id, char flags, const QByteArray& body) {
+    // ID3v2.4 frames with their flags: an encrypted frame's bytes read as "x" if taken for
+    // plain text.
+    const auto frame = [](const QByteArray& id, char flags, const QString& text) {
+        const QByteArray body = utf8Text(text);
         return id + synchsafe(quint32(body.size())) + '\0' + flags + body;
     };
-    const QByteArray frames = frame("TCON", '\x04', utf8Text(QStringLiteral("x")))
-        + frame("TALB", '\0', utf8Text(QStringLiteral("Album")));
-    const QByteArray old = QByteArray("ID3\x04\0\0", 6) + synchsafe(quint32(frames.size())) + frames;
-    ASSERT_EQ(parseId3v2(old).genre, QString());
-    ASSERT_EQ(parseId3v2(old).album, QStringLiteral("Album"));
-
-    const Id3v2Fields saved = parseId3v2(renderId3v2(old, TagEdit { QStringLiteral("New"), {}, QStringLiteral("Album") }));
-    EXPECT_EQ(saved.title, QStringLiteral("New"));
-    EXPECT_EQ(saved.album, QStringLiteral("Album"));
-    EXPECT_EQ(saved.genre, QString()); // not the encrypted bytes as text
+    const auto tag = [](const QByteArray& frames) {
+        return QByteArray("ID3\x04\0\0", 6) + synchsafe(quint32(frames.size())) + frames;
+    };
+    const QString x = QStringLiteral("x");
+    struct Case {
+        const char* what;
+        QByteArray old;
+        const char* genre; // read, and again after a save that leaves the genre alone
+    };
+    const Case cases[] = {
+        { "an encrypted genre only", tag(frame("TCON", '\x04', x) + frame("TALB", 0, QStringLiteral("Album"))), "" },
+        { "an encrypted genre before a plain one", tag(frame("TCON", '\x06', x) + frame("TCON", 0, QStringLiteral("Pop"))),
+          "Pop" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parseId3v2(c.old).genre, QLatin1String(c.genre));
+        const Id3v2Fields saved = parseId3v2(renderId3v2(c.old, TagEdit { QStringLiteral("New") }));
+        EXPECT_EQ(saved.title, QStringLiteral("New"));
+        EXPECT_EQ(saved.genre, QLatin1String(c.genre));
+    }
 }
 
 TEST(Id3v1Text, NearestLatin1Forms)
