@@ -80,28 +80,41 @@ private:
 // Runs the functions handed to RealClock::post, one per wake-up event, on the thread that
 // owns the clock.  The functions themselves never travel inside Qt's events: they wait
 // in this queue under its own mutex, so the hand-over from a worker to the user-interface
-// thread is ordered by a lock that race checkers see, and each function is made, run and
-// destroyed on one side of that lock.  Qt's event only says "one more is waiting".
+// thread is ordered by a lock that race checkers see, not only by Qt's.  The wake-up
+// event is made under that lock and looked at under it too, for the same reason.
 class PostedQueue final : public QObject {
 public:
+    ~PostedQueue() override
+    {
+        // Whatever still waits is dropped (outside the lock: a function's captures may
+        // post as they go); Qt drops the wake-ups with this object.
+        std::deque<std::function<void()>> dropped;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dropped.swap(m_functions);
+    }
+
     void push(std::function<void()> fn)
     {
+        QEvent* wake = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_functions.push_back(std::move(fn));
+            wake = new QEvent(wakeType());
         }
-        QCoreApplication::postEvent(this, new QEvent(wakeType()));
+        QCoreApplication::postEvent(this, wake);
     }
 
     bool event(QEvent* e) override
     {
-        if (e->type() != wakeType())
-            return QObject::event(e);
         // One function per event, taken from the front: a function that opens a modal
         // loop still sees the later ones run in order inside it.
         std::function<void()> fn;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (e->type() != wakeType()) {
+                lock.unlock();
+                return QObject::event(e);
+            }
             if (m_functions.empty())
                 return true;
             fn = std::move(m_functions.front());
