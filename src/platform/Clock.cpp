@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -75,6 +77,64 @@ private:
     std::thread m_thread;
 };
 
+// Runs the functions handed to RealClock::post, one per wake-up event, on the thread that
+// owns the clock.  The functions themselves never travel inside Qt's events: they wait
+// in this queue under its own mutex, so the hand-over from a worker to the user-interface
+// thread is ordered by a lock that race checkers see, not only by Qt's.  The wake-up
+// event is made under that lock and looked at under it too, for the same reason.
+class PostedQueue final : public QObject {
+public:
+    ~PostedQueue() override
+    {
+        // Whatever still waits is dropped (outside the lock: a function's captures may
+        // post as they go); Qt drops the wake-ups with this object.
+        std::deque<std::function<void()>> dropped;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dropped.swap(m_functions);
+    }
+
+    void push(std::function<void()> fn)
+    {
+        QEvent* wake = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_functions.push_back(std::move(fn));
+            wake = new QEvent(wakeType());
+        }
+        QCoreApplication::postEvent(this, wake);
+    }
+
+    bool event(QEvent* e) override
+    {
+        // One function per event, taken from the front: a function that opens a modal
+        // loop still sees the later ones run in order inside it.
+        std::function<void()> fn;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (e->type() != wakeType()) {
+                lock.unlock();
+                return QObject::event(e);
+            }
+            if (m_functions.empty())
+                return true;
+            fn = std::move(m_functions.front());
+            m_functions.pop_front();
+        }
+        fn();
+        return true;
+    }
+
+private:
+    static QEvent::Type wakeType()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_functions;
+};
+
 class RealClock final : public Clock {
 public:
     RealClock()
@@ -123,7 +183,7 @@ public:
 
     void post(std::function<void()> fn) override
     {
-        QMetaObject::invokeMethod(&m_owner, std::move(fn), Qt::QueuedConnection);
+        m_posted.push(std::move(fn));
     }
 
     std::unique_ptr<ClockWorker> startWorker(const char* name, int periodMs, std::function<void()> tick,
@@ -148,6 +208,9 @@ public:
 private:
     std::chrono::steady_clock::time_point m_start;
     QObject m_owner;
+    // Functions still waiting when the clock is destroyed are dropped with it, as their
+    // wake-up events are: nothing runs after the clock is gone.
+    PostedQueue m_posted;
     std::map<TimerId, QTimer*> m_timers;
     TimerId m_nextId = 1;
 };

@@ -63,6 +63,12 @@ void setColumnWidths(QTableView& view, int columnCount, int (*widthOf)(int colum
         view.horizontalHeader()->resizeSection(c, widthOf(c));
 }
 
+void fitColumnToText(QTableView& view, int column, const QString& widest)
+{
+    // The text's advance, the cell's margins on both sides, and a little air.
+    view.horizontalHeader()->resizeSection(column, QFontMetrics(view.font()).horizontalAdvance(widest) + 16);
+}
+
 QList<int> selectedRowsAscending(const QAbstractItemView& view)
 {
     QList<int> rows;

@@ -12,5 +12,8 @@ class QTableView;
 void applyListSkin(QTableView& view, bool showGrid);
 // Puts the columns' widths on the header, left-aligned texts.
 void setColumnWidths(QTableView& view, int columnCount, int (*widthOf)(int column));
+// Makes a column as wide as the widest text it shows needs, in the list's font (the
+// rows' text is larger than the one the design widths were made for).
+void fitColumnToText(QTableView& view, int column, const QString& widest);
 // The selected rows of a view, ascending.
 QList<int> selectedRowsAscending(const QAbstractItemView& view);

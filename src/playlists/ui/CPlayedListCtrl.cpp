@@ -1,6 +1,7 @@
 #include "playlists/ui/CPlayedListCtrl.h"
 
 #include "library/ui/ListViewSkin.h"
+#include "playlists/PlayedHistoryFile.h"
 #include "playlists/PlayedListCommands.h"
 #include "playlists/PlayedListModel.h"
 
@@ -17,6 +18,19 @@ CPlayedListCtrl::CPlayedListCtrl(PlayedListModel& model, PlayedListCommands& com
     setModel(&model);
     applyListSkin(*this, false);
     setColumnWidths(*this, PlayedListModel::kColumnCount, &PlayedListModel::ColumnWidth);
+    // The date, the time, the length and the BPM are read whole: each column as wide as the
+    // widest text the log writes in it, and the song's column takes the rest, so that the
+    // list (and its printout) keeps its width.
+    int total = 0;
+    for (int c = 0; c < PlayedListModel::kColumnCount; ++c)
+        total += columnWidth(c);
+    fitColumnToText(*this, PlayedListModel::kDateColumn, playedDateText(QDate(2000, 12, 28)));
+    fitColumnToText(*this, PlayedListModel::kTimeColumn, playedTimeText(QTime(22, 58, 58)));
+    fitColumnToText(*this, PlayedListModel::kLenColumn, QStringLiteral("00:00"));
+    fitColumnToText(*this, PlayedListModel::kBpmColumn, QStringLiteral("000"));
+    for (int c = PlayedListModel::kDateColumn; c < PlayedListModel::kColumnCount; ++c)
+        total -= columnWidth(c);
+    setColumnWidth(PlayedListModel::kPlayedColumn, total);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);

@@ -156,6 +156,13 @@ private slots:
                     .hasMatch());
         QCOMPARE(played.index(1, 3).data().toString(), QStringLiteral("00:03"));
         QCOMPARE(played.index(1, 4).data().toString(), QStringLiteral("118"));
+        // The date, the time, the length and the BPM are shown whole, not cut short.
+        auto& playedList = *window.findChild<CPlayedListCtrl*>();
+        for (int column : { 1, 2, 3, 4 }) {
+            const QString text = played.index(1, column).data().toString();
+            QVERIFY2(playedList.fontMetrics().horizontalAdvance(text) < playedList.columnWidth(column) - 8,
+                     qPrintable(text));
+        }
 
         // Both are on disk a moment later, without a close.
         rig.clock.advance(BackgroundFileWriter::kTickMs);
