@@ -12,6 +12,7 @@
 #include <taglib/textidentificationframe.h>
 
 #include <cerrno>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -63,18 +64,29 @@ TagLib::String tagString(const QString& s)
     return TagLib::String(std::string(utf8.constData(), size_t(utf8.size())), TagLib::String::UTF8);
 }
 
-// The values of the first text frame with this identifier.
+// A frame's header flags, which TagLib keeps to its frame classes.
+struct FrameFlags : TagLib::ID3v2::Frame {
+    static bool encrypted(const TagLib::ID3v2::Frame& frame)
+    {
+        return (frame.*&FrameFlags::header)()->encryption();
+    }
+};
+
+// The values of the first text frame with this identifier that is not encrypted (an
+// encrypted frame cannot be read, and a saved tag leaves it out).
 QStringList frameValues(const TagLib::ID3v2::Tag& tag, const char* id)
 {
     QStringList values;
-    const TagLib::ID3v2::FrameList& frames = tag.frameList(id);
-    if (frames.isEmpty())
-        return values;
-    if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frames.front())) {
-        for (const TagLib::String& value : text->fieldList())
-            values.append(qString(value));
-    } else {
-        values.append(qString(frames.front()->toString()));
+    for (const TagLib::ID3v2::Frame* frame : tag.frameList(id)) {
+        if (FrameFlags::encrypted(*frame))
+            continue;
+        if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame)) {
+            for (const TagLib::String& value : text->fieldList())
+                values.append(qString(value));
+        } else {
+            values.append(qString(frame->toString()));
+        }
+        break;
     }
     return values;
 }
@@ -172,6 +184,17 @@ QByteArray renderId3v2(QByteArrayView old, const TagEdit& edit)
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
     TagLib::ID3v2::Tag fresh;
     TagLib::ID3v2::Tag& tag = file.hasID3v2Tag() ? *file.ID3v2Tag() : fresh;
+
+    // TagLib cannot decrypt a frame and writes one back without its flags, so that its
+    // encrypted bytes would read as the frame's text: such frames are dropped instead.
+    // (The tag's list owns its frames: a copy of it would delete them.)
+    std::vector<TagLib::ID3v2::Frame*> encrypted;
+    for (TagLib::ID3v2::Frame* frame : tag.frameList()) {
+        if (FrameFlags::encrypted(*frame))
+            encrypted.push_back(frame);
+    }
+    for (TagLib::ID3v2::Frame* frame : encrypted)
+        tag.removeFrame(frame);
 
     setTextFrame(tag, "TIT2", edit.title);
     setTextFrame(tag, "TPE1", edit.artist);

@@ -55,6 +55,20 @@ bool isWindowsPath(QByteArrayView entry)
     return drive || entry.startsWith("\\\\");
 }
 
+// "scheme://..." (RFC 3986: a letter, then letters, digits, "+", "-" or "."), as "http://"
+// or "rtsp://".  A path is never one, even with "://" in its names ("/music/a://b.mp3").
+bool isWebAddress(QByteArrayView entry)
+{
+    const qsizetype colon = entry.indexOf("://");
+    if (colon <= 0 || !std::isalpha(static_cast<unsigned char>(entry[0])))
+        return false;
+    for (char c : entry.first(colon)) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
 // One listed entry into paths or skipped.
 void addEntry(QByteArrayView entry, const QString& listFolder, ListedPaths& out)
 {
@@ -65,14 +79,17 @@ void addEntry(QByteArrayView entry, const QString& listFolder, ListedPaths& out)
         return;
     }
     if (startsWithNoCase(entry, "file://")) {
-        const QStringList local = localFilesFromUrls({ QUrl::fromEncoded(entry.toByteArray()) });
+        // A file on another machine ("file://server/...") is no file here.
+        const QUrl url = QUrl::fromEncoded(entry.toByteArray());
+        const bool here = url.host().isEmpty() || url.host() == QLatin1String("localhost");
+        const QStringList local = here ? localFilesFromUrls({ url }) : QStringList();
         if (local.isEmpty())
             out.skipped.append(QString::fromUtf8(entry));
         else
-            out.paths.append(local.constFirst());
+            out.paths.append(QDir::cleanPath(local.constFirst())); // as the library knows it
         return;
     }
-    if (entry.indexOf("://") > 0) { // a web address: no file to play
+    if (isWebAddress(entry)) { // no file to play
         out.skipped.append(QString::fromUtf8(entry));
         return;
     }

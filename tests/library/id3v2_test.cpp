@@ -218,6 +218,37 @@ TEST(Id3v2Rules, BpmTexts)
         EXPECT_EQ(bpmFromTbpm(QLatin1String(c.text)), c.bpm) << c.text;
 }
 
+TEST(Id3v2Rules, EncryptedFramesAreNeitherReadNorSavedAsText)
+{
+    // ID3v2.4 frames with their flags: an encrypted frame's bytes read as "x" if taken for
+    // plain text.
+    const auto frame = [](const QByteArray& id, char flags, const QString& text) {
+        const QByteArray body = utf8Text(text);
+        return id + synchsafe(quint32(body.size())) + '\0' + flags + body;
+    };
+    const auto tag = [](const QByteArray& frames) {
+        return QByteArray("ID3\x04\0\0", 6) + synchsafe(quint32(frames.size())) + frames;
+    };
+    const QString x = QStringLiteral("x");
+    struct Case {
+        const char* what;
+        QByteArray old;
+        const char* genre; // read, and again after a save that leaves the genre alone
+    };
+    const Case cases[] = {
+        { "an encrypted genre only", tag(frame("TCON", '\x04', x) + frame("TALB", 0, QStringLiteral("Album"))), "" },
+        { "an encrypted genre before a plain one", tag(frame("TCON", '\x06', x) + frame("TCON", 0, QStringLiteral("Pop"))),
+          "Pop" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parseId3v2(c.old).genre, QLatin1String(c.genre));
+        const Id3v2Fields saved = parseId3v2(renderId3v2(c.old, TagEdit { QStringLiteral("New") }));
+        EXPECT_EQ(saved.title, QStringLiteral("New"));
+        EXPECT_EQ(saved.genre, QLatin1String(c.genre));
+    }
+}
+
 TEST(Id3v1Text, NearestLatin1Forms)
 {
     struct Case {

@@ -55,6 +55,11 @@ TEST(PlayListFormats, ReadingWhatOtherPlayersWrite)
         { "M3U8: byte-order mark, UTF-8 names, file addresses", PlayListFormat::M3u,
           "\xef\xbb\xbf#EXTM3U\n/music/\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe.mp3\nfile:///music/two%20words.mp3\n", true,
           strings({ "/music/\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe.mp3", "/music/two words.mp3" }), {} },
+        { "M3U: a file address is cleaned as a path is; a name with \"://\" in it is still a file",
+          PlayListFormat::M3u, "file:///music/./sets/../a.mp3\nfile:///music//b.mp3\n/music/radio://c.mp3\nrel://d.mp3\n"
+          "file://localhost/music/e.mp3\nfile://server/share/f.mp3\n",
+          true, strings({ "/music/a.mp3", "/music/b.mp3", "/music/radio:/c.mp3", "/music/e.mp3" }),
+          strings({ "rel://d.mp3", "file://server/share/f.mp3" }) },
         { "M3U: an empty file is an empty list", PlayListFormat::M3u, "", true, {}, {} },
         { "PLS: every FileN in the order of N, NumberOfEntries wrong", PlayListFormat::Pls,
           "[playlist]\nFile2=/music/b.mp3\nTitle2=B\nLength2=200\nFile1=rel.mp3\nFile10=/music/j.mp3\n"

@@ -1,0 +1,110 @@
+// ID3v2 tags, as the scan reads them from a song file and the tag editor saves them.
+//
+// Properties: the texts read are whole Unicode text, trimmed, without NUL, and the BPM
+// is one the library holds; saving the fields read (the file rebuilt with a new ID3v2.4
+// tag) and reading again gives the same fields; and the save leaves every audio byte
+// between the tags as it was.
+
+#include "FuzzTarget.h"
+
+#include "library/Genres.h"
+#include "library/Id3v2Tag.h"
+#include "library/TagFile.h"
+#include "library/SongText.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    FUZZ_CHECK(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// The tag at the start of the file, read the way the scan reads it.
+Id3v2Fields readFields(const QString& path)
+{
+    const int fd = ::open(pathBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    FUZZ_CHECK(fd >= 0);
+    QByteArray head(kHeadBytes, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
+    FUZZ_CHECK(n >= 0);
+    head.truncate(n);
+    const Id3v2Fields fields = readId3v2(fd, head);
+    ::close(fd);
+    return fields;
+}
+
+void checkText(const QString& text)
+{
+    FUZZ_CHECK(text.isValidUtf16());
+    FUZZ_CHECK(!text.contains(QChar(0)));
+    FUZZ_CHECK(text == text.trimmed());
+}
+
+void run(FuzzInput input)
+{
+    const QByteArrayView bytes = fuzzBytes(input);
+    const QString path = fuzzScratchDir() + QStringLiteral("/song.mp3");
+    {
+        QFile f(path);
+        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes.data(), bytes.size()) == bytes.size());
+    }
+    const Id3v2Fields read = readFields(path);
+    FUZZ_CHECK(read.present || (read.title.isEmpty() && read.artist.isEmpty() && read.album.isEmpty()));
+    for (const QString* text : { &read.title, &read.artist, &read.album, &read.genre })
+        checkText(*text);
+    FUZZ_CHECK(read.bpm >= 0 && read.bpm <= 999);
+
+    // What the tag editor saves when nothing was changed.
+    TagEdit edit { read.title, read.artist, read.album, read.bpm, genreIndexOf(read.genre) };
+    if (edit.genreIndex < 0)
+        edit.genreName = read.genre;
+    FUZZ_CHECK(writeTag(path, edit) == TagWriteResult::Written);
+
+    // The audio: what lies between the old ID3v2 tag and the ID3v1 tag at the end.
+    const qsizetype oldV2 = bytes.size() >= 10 ? std::min(id3v2TagSize(bytes.first(10)), bytes.size()) : 0;
+    const bool hadV1 = bytes.size() - oldV2 >= kTagSize && bytes.last(kTagSize).startsWith("TAG");
+    const QByteArrayView audio = bytes.sliced(oldV2, bytes.size() - oldV2 - (hadV1 ? kTagSize : 0));
+    const QByteArray after = readAll(path);
+    // The file now: a new ID3v2 tag that says its own size (or none), the audio, an ID3v1 tag.
+    const qsizetype newV2 = after.size() - audio.size() - kTagSize;
+    FUZZ_CHECK(newV2 >= 0);
+    if (newV2 > 0)
+        FUZZ_CHECK(id3v2TagSize(after) == newV2);
+    FUZZ_CHECK(QByteArrayView(after).sliced(newV2, audio.size()) == audio);
+    FUZZ_CHECK(QByteArrayView(after).last(kTagSize).startsWith("TAG"));
+
+    const Id3v2Fields again = readFields(path);
+    FUZZ_CHECK(again.title == read.title);
+    FUZZ_CHECK(again.artist == read.artist);
+    FUZZ_CHECK(again.album == read.album);
+    FUZZ_CHECK(again.genre == read.genre);
+    FUZZ_CHECK(again.bpm == read.bpm);
+}
+
+QList<QByteArray> seeds()
+{
+    const QByteArray audio(300, '\x55');
+    const TagEdit full { QStringLiteral("T\u00eftle \u65e5\u672c"), QStringLiteral("Artist"), QStringLiteral("Album"), 128,
+                         genreIndexOf(QStringLiteral("Pop")) };
+    const TagEdit named { QStringLiteral("x"), QString(), QString(40, QLatin1Char('a')), 0, -1,
+                          QStringLiteral("Psytrance Deluxe") };
+    const QByteArray fullTag = renderId3v2({}, full);
+    return {
+        fullTag + audio,
+        fullTag + audio + composeTag(blankTag(), full),
+        renderId3v2(fullTag, named) + audio,
+        renderId3v2({}, named),
+        audio + composeTag(blankTag(), full),
+    };
+}
+
+} // namespace
+
+SPINHALL_FUZZ_TARGET(id3v2, run, seeds);
