@@ -17,6 +17,7 @@
 
 #include <vector>
 
+class CSongArray;
 class CSongRecord;
 
 class PlayListModel final : public QAbstractTableModel {
@@ -64,6 +65,13 @@ public:
     // (to == GetCount(): last).  Returns the row it ends at; dropping an entry onto
     // itself changes nothing.
     int MoveEntry(int from, int to);
+
+    // The song files of the entries, in play order: a library entry's path, a full-path
+    // entry's text.  Entries naming neither are left out.
+    QStringList SongPaths() const;
+    // The BPM column of every library entry again, as its song shows its tempo now (a
+    // detected tempo arrived).  Entries whose song is gone keep their text.
+    void RefreshTempos(const CSongArray& songs);
 
     // Files dropped from a file manager, in the order given: each MP3 file (its name
     // ends with ".mp3", any case) is appended as a full-path entry with no other column;

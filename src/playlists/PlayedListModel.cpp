@@ -4,6 +4,7 @@
 #include "playlists/PlayedHistoryFile.h"
 
 #include <array>
+#include <cmath>
 
 CPlayedRecord makePlayedRecord(const CSongRecord* song, const QString& fullPath, const QString& lengthText,
                                const QDateTime& now)
@@ -14,7 +15,7 @@ CPlayedRecord makePlayedRecord(const CSongRecord* song, const QString& fullPath,
     record.time = playedTimeText(now.time());
     if (song) {
         record.name = song->GetFileName();
-        record.bpm = song->GetBpm();
+        record.bpm = std::int32_t(std::lround(song->GetTempo()));
         record.songId = song->GetSongId();
     } else {
         record.name = fullPath;

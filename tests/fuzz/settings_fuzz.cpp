@@ -42,6 +42,7 @@ void checkSame(const AppSettings& a, const AppSettings& b)
     FUZZ_CHECK(a.mainSoundCardPort == b.mainSoundCardPort && a.headphoneSoundCardPort == b.headphoneSoundCardPort);
     FUZZ_CHECK(a.mainSoundCard == b.mainSoundCard && a.headphoneSoundCard == b.headphoneSoundCard);
     FUZZ_CHECK(a.effects == b.effects);
+    FUZZ_CHECK(a.MinBpm == b.MinBpm && a.MaxBpm == b.MaxBpm);
 }
 
 void run(FuzzInput input)
@@ -59,6 +60,8 @@ void run(FuzzInput input)
     const AppSettings first = load(path);
     FUZZ_CHECK(first.Att <= SettingRange::AttMax);
     FUZZ_CHECK(first.StartMixTime >= SettingRange::StartMixTimeMin && first.StartMixTime <= SettingRange::StartMixTimeMax);
+    FUZZ_CHECK(first.MinBpm >= SettingRange::MinBpmLowest && first.MinBpm <= SettingRange::MinBpmHighest);
+    FUZZ_CHECK(first.MaxBpm > first.MinBpm && first.MaxBpm <= 2 * first.MinBpm);
     FUZZ_CHECK(first.mainSoundCardPort < std::uint32_t(kCards.size()));
     FUZZ_CHECK(first.headphoneSoundCardPort < std::uint32_t(kCards.size()));
     {
