@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -56,7 +57,13 @@ void appendNumber(QByteArray& out, const char* name, std::optional<double> value
     out += ",\"";
     out += name;
     out += "\":";
-    out += value ? QByteArray::number(*value, 'f', decimals) : QByteArray("null");
+    if (!value) {
+        out += "null";
+        return;
+    }
+    // A value that rounds to nothing is 0, not "-0.00".
+    const double v = std::abs(*value) < 0.5 * std::pow(10.0, -decimals) ? 0.0 : *value;
+    out += QByteArray::number(v, 'f', decimals);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 // The ranges a record's numbers are brought into as the database is read, before
@@ -70,6 +71,8 @@ public:
     // The tempo the program goes by (list, sort, find, pitch matching): the given BPM
     // when there is one, else the detected one, else 0.
     double GetTempo() const { return m_nBpm != 0 ? double(m_nBpm) : m_dDetectedBpm; }
+    // The same to the nearest whole BPM, as pitch matching and the played list count.
+    std::int32_t GetWholeTempo() const { return std::int32_t(std::lround(GetTempo())); }
     // The tempo comes from the analysis (the list shows it in a quieter colour).
     bool IsTempoDetected() const { return m_nBpm == 0 && m_dDetectedBpm > 0.0; }
     // As the lists show it: a given BPM as "%d", a detected one with two decimals

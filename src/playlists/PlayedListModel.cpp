@@ -4,7 +4,6 @@
 #include "playlists/PlayedHistoryFile.h"
 
 #include <array>
-#include <cmath>
 
 CPlayedRecord makePlayedRecord(const CSongRecord* song, const QString& fullPath, const QString& lengthText,
                                const QDateTime& now)
@@ -15,7 +14,7 @@ CPlayedRecord makePlayedRecord(const CSongRecord* song, const QString& fullPath,
     record.time = playedTimeText(now.time());
     if (song) {
         record.name = song->GetFileName();
-        record.bpm = std::int32_t(std::lround(song->GetTempo()));
+        record.bpm = song->GetWholeTempo();
         record.songId = song->GetSongId();
     } else {
         record.name = fullPath;
