@@ -227,12 +227,8 @@ bool AnalysisStore::open()
     case Opened::Failed:
         break;
     }
-    if (!m_failureTold) {
-        m_failureTold = true;
-        m_notice = QStringLiteral("The song analysis database \"%1\" could not be opened. The songs are analysed, but "
-                                  "the results are not kept for the next start.")
-                       .arg(m_path);
-    }
+    // No notice: a data folder that cannot hold files is reported at start for every
+    // file kept there, and the analysis goes on without keeping its results.
     return false;
 }
 
@@ -244,7 +240,6 @@ void AnalysisStore::recover()
         m_notice = QStringLiteral("The song analysis database \"%1\" is damaged and could not be moved aside. The "
                                   "songs are analysed, but the results are not kept.")
                        .arg(m_path);
-        m_failureTold = true;
         return;
     }
     // The log belongs to the damaged file: it goes with it, or SQLite would replay it
@@ -260,7 +255,6 @@ void AnalysisStore::recover()
         m_notice = QStringLiteral("The song analysis database \"%1\" was damaged and could not be made again. It was "
                                   "kept as \"%2\". The songs are analysed, but the results are not kept.")
                        .arg(m_path, m_setAside);
-        m_failureTold = true;
         return;
     }
     m_notice = QStringLiteral("The song analysis database \"%1\" was damaged. It was kept as \"%2\" and the songs "

@@ -11,8 +11,9 @@
 // kill or a power loss at any moment loses at most the result being written.  A
 // database that SQLite finds damaged, or that is no database of ours, is set aside
 // ("<name>.damaged-<time>", its log beside it) and a new one made; notice() then says so,
-// once.  A database that cannot be made at all (an unwritable folder) leaves the store
-// closed: lookups find nothing and puts keep nothing, and notice() says that once too.
+// once.  A database that cannot be made at all (an unwritable folder, which the program
+// reports at start for all its files) leaves the store closed, without a notice:
+// lookups find nothing and puts keep nothing.
 //
 // Threads: not thread-safe; its owner serialises the calls (AnalysisService holds a lock).
 
@@ -68,8 +69,8 @@ public:
     // How many songs have a result kept.
     int count();
 
-    // What the user should be told about the store (a damaged database set aside, one
-    // that cannot be made), once: empty after it has been taken.
+    // What the user should be told about the store (a damaged database set aside), once:
+    // empty after it has been taken.
     QString takeNotice();
     // Where the last damaged database went; empty when none was set aside.
     QString setAsidePath() const { return m_setAside; }
@@ -87,5 +88,4 @@ private:
     sqlite3* m_db = nullptr;
     QString m_notice;
     QString m_setAside;
-    bool m_failureTold = false;
 };

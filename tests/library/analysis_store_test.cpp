@@ -256,10 +256,9 @@ TEST_F(StoreFolder, AFolderThatCannotHoldTheDatabaseLeavesTheStoreClosed)
 {
     AnalysisStore store(dir.filePath(QStringLiteral("no/such/folder/")) + analysisDatabaseFileName());
     EXPECT_FALSE(store.open());
-    const QString notice = store.takeNotice();
-    EXPECT_TRUE(notice.contains(QStringLiteral("not kept"))) << notice.toStdString();
+    // The start of the program reports a data folder that cannot hold files.
+    EXPECT_TRUE(store.takeNotice().isEmpty());
     EXPECT_FALSE(store.open());
-    EXPECT_TRUE(store.takeNotice().isEmpty()); // said once
     EXPECT_FALSE(store.put(QStringLiteral("/m/a.mp3"), kKey, { sample(120.0), {} }));
     EXPECT_FALSE(store.find(QStringLiteral("/m/a.mp3"), kKey));
     EXPECT_EQ(store.count(), 0);
