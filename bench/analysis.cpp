@@ -4,7 +4,8 @@
 //    against a plain decode of the same songs to float frames, the floor.  Best of
 //    several runs each.  Prints "analysis/decode: R" (goal: R <= 2.0).
 // 2. All cores: the background analysis (AnalysisService, its store in a fresh
-//    database, real threads at idle priority) of a generated library of 2,000 songs of
+//    database, real threads, here at normal priority: the program's idle priority would
+//    measure how idle the machine is) of a generated library of 2,000 songs of
 //    8 s (hard links to 20 distinct songs, so the disk is not what is measured), against
 //    a plain decode of the same 2,000 files on as many threads.  Prints the songs per
 //    second and "library analysis/decode: R".
@@ -90,6 +91,7 @@ double onThreads(const QStringList& paths, int n, Fn fn)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -141,8 +143,8 @@ int main(int argc, char** argv)
 
     const std::unique_ptr<Clock> clock = makeRealClock();
     ConsoleMessages messages;
-    AnalysisService service(
-        { *clock, messages, dir.filePath(analysisDatabaseFileName()), TempoRange {}, workers, {} });
+    AnalysisService service({ *clock, messages, dir.filePath(analysisDatabaseFileName()), TempoRange {}, workers, {},
+                              WorkerPriority::Normal });
     const auto t0 = std::chrono::steady_clock::now();
     service.SetLibrary(paths);
     while (service.SongsLeft() > 0)

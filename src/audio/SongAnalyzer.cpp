@@ -240,6 +240,22 @@ SongFileFault songFileFault(const QString& path)
     return openSong(regular, file) && analyzeSong(file) ? SongFileFault::None : SongFileFault::NotMp3;
 }
 
+QString songFileFaultText(SongFileFault fault)
+{
+    switch (fault) {
+    case SongFileFault::Missing:
+        return QStringLiteral("no such file");
+    case SongFileFault::Empty:
+        return QStringLiteral("empty file");
+    case SongFileFault::NoAccess:
+        return QStringLiteral("no permission to read it");
+    case SongFileFault::NotMp3:
+    case SongFileFault::None:
+        break;
+    }
+    return QStringLiteral("not an MP3 file");
+}
+
 QString unplayableSongMessage(const QString& path)
 {
     switch (songFileFault(path)) {

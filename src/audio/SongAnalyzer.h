@@ -46,6 +46,9 @@ enum class SongFileFault {
     NotMp3,   // no run of MPEG audio frames, or not a regular file (a folder, a FIFO)
 };
 SongFileFault songFileFault(const QString& path);
+// The fault in a few words, for a line of a report: "no such file", "empty file", "no
+// permission to read it", "not an MP3 file".
+QString songFileFaultText(SongFileFault fault);
 // What a player tells the DJ about a song file it could not open: a missing file gets
 // the message that asks for a refresh of the library, the other faults say what is wrong.
 QString unplayableSongMessage(const QString& path);

@@ -39,12 +39,18 @@ struct EburDeleter {
     void operator()(ebur128_state* s) const { ebur128_destroy(&s); }
 };
 
-// The hop of the onset detector: 512 frames at 32 kHz and above (11.6 ms at 44.1 kHz),
-// about as long at the lower MPEG rates.
-uint_t onsetHop(int rate)
+// The beat is found in the mono mix brought down to about 5.5 kHz: kicks, snares and the
+// attacks of most instruments lie below it, and the onset detector's transforms cost an
+// eighth of what they would at 44.1 kHz (at full rate they alone took three times the
+// decoding).  The decimation averages groups of samples: crude as a filter, but all it
+// feeds is a measure of change from one 11.6 ms hop to the next.
+constexpr int kBeatRate = 5512;
+int beatDecimation(int rate)
 {
-    return rate >= 32000 ? 512 : rate >= 16000 ? 256 : 128;
+    return std::max(1, rate / kBeatRate);
 }
+constexpr uint_t kOnsetHop = 64;    // 11.6 ms at 5.5 kHz
+constexpr uint_t kOnsetWindow = 128;
 
 // Beat candidates: aubio's onsets, each weighed by the strongest onset-detection value
 // near it.  aubio's threshold adapts to the music around it, so a held tone, whose
@@ -52,20 +58,22 @@ uint_t onsetHop(int rate)
 // frames): those are told from hits by their strength against the song's typical
 // detection value.  Measured: a tone's onsets reach twice it, drum hits a hundred times.
 constexpr double kMinOnsetStrength = 3.0;
+constexpr uint_t kOnsetDelayHops = 3;
 class OnsetStage {
 public:
-    explicit OnsetStage(int rate)
+    // rate: of the samples given (the decimated mono mix).
+    explicit OnsetStage(double rate)
         : m_rate(rate)
-        , m_hop(onsetHop(rate))
+        , m_hop(kOnsetHop)
     {
         {
             std::lock_guard<std::mutex> lock(fftwPlannerLock());
-            m_onset.reset(new_aubio_onset("specflux", 2 * m_hop, m_hop, uint_t(rate)));
+            m_onset.reset(new_aubio_onset("specflux", kOnsetWindow, m_hop, uint_t(std::lround(rate))));
         }
-        // aubio's default delay puts sharp attacks about 1.3 hops early; 3 hops puts
-        // them on time (measured on generated drums).
+        // aubio's default delay puts sharp attacks early; this puts them on time
+        // (measured on generated drums).
         if (m_onset)
-            aubio_onset_set_delay(m_onset.get(), 3 * m_hop);
+            aubio_onset_set_delay(m_onset.get(), kOnsetDelayHops * m_hop);
         m_in.reset(new_fvec(m_hop));
         m_out.reset(new_fvec(1));
     }
@@ -116,7 +124,7 @@ private:
         }
     }
 
-    int m_rate;
+    double m_rate;
     uint_t m_hop;
     std::unique_ptr<aubio_onset_t, OnsetDeleter> m_onset;
     std::unique_ptr<fvec_t, FvecDeleter> m_in;
@@ -134,7 +142,7 @@ private:
 // ripple with the wave itself).
 class LowBandStage {
 public:
-    explicit LowBandStage(int rate)
+    explicit LowBandStage(double rate)
         : m_a(1.0 - std::exp(-2.0 * 3.14159265358979323846 * kLowBandHz / rate))
         , m_blockFrames(std::max(1, int(std::lround(rate * kLowBandBlockSeconds))))
     {
@@ -189,13 +197,23 @@ public:
 
     void add(const float* frames, std::size_t n)
     {
-        for (std::size_t f = 0; f < n; ++f) {
-            for (int c = 0; c < m_channels; ++c) {
-                const float v = frames[f * size_t(m_channels) + size_t(c)];
-                m_sum += double(v) * v;
-                m_peak = std::max(m_peak, std::abs(v));
+        // A block's samples run by in one stretch of the interleaved frames: a plain loop
+        // over them, which the compiler can vectorise.
+        while (n > 0) {
+            const std::size_t take = std::min(n, std::size_t(m_blockFrames - m_fill));
+            const std::size_t samples = take * std::size_t(m_channels);
+            float sum = 0.0f;
+            float peak = m_peak;
+            for (std::size_t i = 0; i < samples; ++i) {
+                sum += frames[i] * frames[i];
+                peak = std::max(peak, std::abs(frames[i]));
             }
-            if (++m_fill == m_blockFrames)
+            m_sum += sum;
+            m_peak = peak;
+            m_fill += int(take);
+            frames += samples;
+            n -= take;
+            if (m_fill == m_blockFrames)
                 close();
         }
     }
@@ -237,19 +255,24 @@ AnalysisOutcome analyzeSongFrames(SongFrameReader& reader, const TempoRange& ran
     if (rate <= 0 || channels < 1 || channels > 2)
         return { std::nullopt, QStringLiteral("unsupported format"), true };
 
-    OnsetStage onsets(rate);
+    const int decimation = beatDecimation(rate);
+    const double beatRate = double(rate) / decimation;
+    OnsetStage onsets(beatRate);
+    // The sample peak comes from the level blocks, which look at every sample anyway.
     std::unique_ptr<ebur128_state, EburDeleter> loudness(
-        ebur128_init(unsigned(channels), static_cast<unsigned long>(rate), EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_HISTOGRAM));
+        ebur128_init(unsigned(channels), static_cast<unsigned long>(rate), EBUR128_MODE_I));
     if (!onsets.valid() || !loudness)
         return { std::nullopt, QStringLiteral("out of memory"), false };
     // A mono song plays on both speakers: it is as loud as the same sound on two channels.
     if (channels == 1)
         ebur128_set_channel(loudness.get(), 0, EBUR128_DUAL_MONO);
     BlockStage blocks(rate, channels);
-    LowBandStage lowBand(rate);
+    LowBandStage lowBand(beatRate);
 
     std::vector<float> frames(kChunkFrames * size_t(channels));
-    std::vector<float> mono(kChunkFrames);
+    std::vector<float> beat(kChunkFrames / size_t(decimation) + 1);
+    float sum = 0.0f; // the decimation's running group
+    int inGroup = 0;
     std::uint64_t total = 0;
     for (;;) {
         if (keepGoing && !keepGoing())
@@ -260,15 +283,20 @@ AnalysisOutcome analyzeSongFrames(SongFrameReader& reader, const TempoRange& ran
         total += n;
         ebur128_add_frames_float(loudness.get(), frames.data(), n);
         blocks.add(frames.data(), n);
-        if (channels == 2) {
-            for (std::size_t i = 0; i < n; ++i)
-                mono[i] = 0.5f * (frames[2 * i] + frames[2 * i + 1]);
-            onsets.add(mono.data(), n);
-            lowBand.add(mono.data(), n);
-        } else {
-            onsets.add(frames.data(), n);
-            lowBand.add(frames.data(), n);
+        // The mono mix, decimated.
+        std::size_t m = 0;
+        const float scale = 1.0f / float(decimation * channels);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (int c = 0; c < channels; ++c)
+                sum += frames[i * size_t(channels) + size_t(c)];
+            if (++inGroup == decimation) {
+                beat[m++] = sum * scale;
+                sum = 0.0f;
+                inGroup = 0;
+            }
         }
+        onsets.add(beat.data(), m);
+        lowBand.add(beat.data(), m);
     }
     blocks.finish();
 
@@ -283,20 +311,15 @@ AnalysisOutcome analyzeSongFrames(SongFrameReader& reader, const TempoRange& ran
     double lufs = -HUGE_VAL;
     if (ebur128_loudness_global(loudness.get(), &lufs) == EBUR128_SUCCESS && std::isfinite(lufs))
         r.loudness = lufs;
-    double peak = 0.0;
-    for (int c = 0; c < channels; ++c) {
-        double p = 0.0;
-        if (ebur128_sample_peak(loudness.get(), unsigned(c), &p) == EBUR128_SUCCESS)
-            peak = std::max(peak, p);
-    }
-    if (peak > 0.0)
-        r.peak = 20.0 * std::log10(peak);
+    const float peak = blocks.peak().empty() ? 0.0f : *std::max_element(blocks.peak().begin(), blocks.peak().end());
+    if (peak > 0.0f)
+        r.peak = 20.0 * std::log10(double(peak));
 
     if (!r.silent()) {
         const std::vector<BeatCandidate> candidates = onsets.candidates();
         const std::vector<float> rise = lowBand.rise();
         const BeatGrid grid = fitBeatGrid(candidates, r.start, r.end, range,
-                                          { rise, double(lowBand.blockFrames()) / rate });
+                                          { rise, double(lowBand.blockFrames()) / beatRate });
         r.bpm = grid.bpm;
         r.firstBeat = grid.firstBeat;
     }

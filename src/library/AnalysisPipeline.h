@@ -3,11 +3,12 @@
 // and end, and the waveform overview, from one pass over the decoded song.
 //
 // One pass feeds four measurements from the same float frames:
-//   - aubio's onset detector (spectral flux) on the mono mix gives the beat candidates,
-//     to which a constant-tempo grid is fitted over the whole song (AnalysisTempo.h);
-//   - libebur128 gives the integrated loudness (EBU R 128) and the sample peak;
-//   - 10 ms blocks of power and peak give the audible span and the overview
-//     (AnalysisLevels.h).
+//   - aubio's onset detector (spectral flux) on the mono mix, brought down to 5.5 kHz,
+//     gives the beat candidates, to which a constant-tempo grid is fitted over the whole
+//     song (AnalysisTempo.h), its phase checked against the low band;
+//   - libebur128 gives the integrated loudness (EBU R 128);
+//   - 10 ms blocks of power and peak give the audible span, the sample peak and the
+//     overview (AnalysisLevels.h).
 // Memory stays small and fixed per second of music (a few floats per 10 ms), whatever
 // the song's length.
 //

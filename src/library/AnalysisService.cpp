@@ -152,6 +152,7 @@ AnalysisService::AnalysisService(Deps deps, QObject* parent)
     , m_shared(std::make_shared<Shared>(deps.clock, deps.opener ? deps.opener : SongFrameOpener(openSongFrames),
                                         deps.databasePath))
     , m_nWorkers(deps.workers > 0 ? deps.workers : defaultWorkerCount())
+    , m_priority(deps.priority)
     , m_range(deps.range)
 {
     m_shared->owner = this;
@@ -175,7 +176,7 @@ void AnalysisService::startWorkers()
                 if (auto s = weak.lock())
                     Shared::tick(s);
             },
-            WorkerPriority::Background));
+            m_priority));
     }
 }
 
@@ -188,45 +189,34 @@ void AnalysisService::stopWorkers()
     m_workers.clear();
 }
 
-void AnalysisService::SetLibrary(const QStringList& paths)
+template <typename Change>
+void AnalysisService::changeQueue(Change change)
 {
     int left = 0;
     {
         std::lock_guard<std::mutex> lock(m_shared->mutex);
-        m_shared->queue.SetLibrary(paths);
+        change(m_shared->queue);
         left = m_shared->queue.Left() + int(m_shared->outbox.size());
     }
     updateLeft(left);
     if (left > 0)
         startWorkers();
+}
+
+void AnalysisService::SetLibrary(const QStringList& paths)
+{
+    changeQueue([&paths](AnalysisQueue& q) { q.SetLibrary(paths); });
 }
 
 void AnalysisService::SetPlayList(const QStringList& paths)
 {
-    int left = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_shared->mutex);
-        m_shared->queue.SetPlayList(paths);
-        left = m_shared->queue.Left() + int(m_shared->outbox.size());
-    }
-    updateLeft(left);
-    if (left > 0)
-        startWorkers();
+    changeQueue([&paths](AnalysisQueue& q) { q.SetPlayList(paths); });
 }
 
 void AnalysisService::AnalyzeNow(const QString& path)
 {
-    if (m_known.contains(path))
-        return;
-    int left = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_shared->mutex);
-        m_shared->queue.Prioritize(path);
-        left = m_shared->queue.Left() + int(m_shared->outbox.size());
-    }
-    updateLeft(left);
-    if (left > 0)
-        startWorkers();
+    if (!m_known.contains(path))
+        changeQueue([&path](AnalysisQueue& q) { q.Prioritize(path); });
 }
 
 const AnalysisResult* AnalysisService::Find(const QString& path) const

@@ -29,6 +29,7 @@
 
 #include "library/AnalysisResult.h"
 #include "library/AnalysisSource.h"
+#include "platform/Clock.h"
 
 #include <QHash>
 #include <QObject>
@@ -39,8 +40,6 @@
 #include <optional>
 #include <vector>
 
-class Clock;
-class ClockWorker;
 class MessageService;
 
 class AnalysisService final : public QObject {
@@ -55,9 +54,11 @@ public:
         TempoRange range {};
         int workers = 0;          // 0: defaultWorkerCount()
         SongFrameOpener opener {}; // empty: openSongFrames
+        // Background in the program; a benchmark measures the work itself at Normal.
+        WorkerPriority priority = WorkerPriority::Background;
     };
 
-    static constexpr int kTickMs = 5;      // a worker's pause between songs
+    static constexpr int kTickMs = 1;      // a worker's pause between songs
     static constexpr int kStoredPerTick = 256; // known songs a worker answers in one tick
     static constexpr int kOutboxLimit = 1024;
     static constexpr int kBatch = 256;
@@ -111,6 +112,9 @@ private:
         QString error;
     };
 
+    // Changes the queue under the lock; the workers start when songs are left.
+    template <typename Change>
+    void changeQueue(Change change);
     void startWorkers();
     void stopWorkers();
     void drain();
@@ -121,6 +125,7 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::vector<std::unique_ptr<ClockWorker>> m_workers;
     int m_nWorkers;
+    WorkerPriority m_priority;
     TempoRange m_range;
     QHash<QString, Known> m_known;
     int m_nSongsLeft = 0;

@@ -35,22 +35,6 @@ private:
     std::vector<std::int16_t> m_pcm;
 };
 
-QString faultText(SongFileFault fault)
-{
-    switch (fault) {
-    case SongFileFault::Missing:
-        return QStringLiteral("no such file");
-    case SongFileFault::Empty:
-        return QStringLiteral("empty file");
-    case SongFileFault::NoAccess:
-        return QStringLiteral("no permission to read it");
-    case SongFileFault::NotMp3:
-    case SongFileFault::None:
-        break;
-    }
-    return QStringLiteral("not an MP3 file");
-}
-
 } // namespace
 
 std::unique_ptr<SongFrameReader> openSongFrames(const QString& path, SongOpenFailure* failure)
@@ -60,7 +44,7 @@ std::unique_ptr<SongFrameReader> openSongFrames(const QString& path, SongOpenFai
         return reader;
     if (failure) {
         const SongFileFault fault = songFileFault(path);
-        failure->reason = faultText(fault);
+        failure->reason = songFileFaultText(fault);
         failure->fileAtFault = fault == SongFileFault::Empty || fault == SongFileFault::NotMp3 || fault == SongFileFault::None;
     }
     return nullptr;

@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,7 +64,11 @@ TEST(AnalyzeCommand, OneLinePerFileInTheOrderGiven)
         EXPECT_NEAR(first["end"].toDouble(), 11.5, 0.015);
         EXPECT_LT(first["loudness"].toDouble(), 0.0);
         EXPECT_LE(first["peak"].toDouble(), 0.0);
-        EXPECT_TRUE(lines[0].contains("\"bpm\":122.")); // two decimals
+        // Two decimals for the tempo, three for seconds.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"("bpm":\d+\.\d\d,"first_beat":\d+\.\d\d\d,)"))
+                        .match(QString::fromUtf8(lines[0]))
+                        .hasMatch())
+            << lines[0].toStdString();
         EXPECT_EQ(lines[1], QByteArray(R"({"path":"text.mp3","error":"not an MP3 file"})"));
         // A tone has no beat: null, not 0.
         const QJsonObject third = QJsonDocument::fromJson(lines[2]).object();
