@@ -219,10 +219,12 @@ void AnalysisService::AnalyzeNow(const QString& path)
         changeQueue([&path](AnalysisQueue& q) { q.Prioritize(path); });
 }
 
-const AnalysisResult* AnalysisService::Find(const QString& path) const
+std::optional<AnalysisResult> AnalysisService::Find(const QString& path) const
 {
     const auto it = m_known.constFind(path);
-    return it != m_known.cend() && it->stored ? &it->folded : nullptr;
+    if (it == m_known.cend() || !it->stored)
+        return std::nullopt;
+    return it->folded;
 }
 
 QString AnalysisService::FailureOf(const QString& path) const

@@ -82,8 +82,8 @@ public:
     void AnalyzeNow(const QString& path);
 
     // The result for path, its tempo folded into the current range, without the waveform
-    // (the store keeps that); nullptr until it is known or when the analysis failed.
-    const AnalysisResult* Find(const QString& path) const;
+    // (the store keeps that); none until it is known or when the analysis failed.
+    std::optional<AnalysisResult> Find(const QString& path) const;
     // Why the song could not be analysed; empty when it could or is not answered yet.
     QString FailureOf(const QString& path) const;
     // Songs handed over and not answered yet.

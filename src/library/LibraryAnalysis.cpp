@@ -26,7 +26,7 @@ void LibraryAnalysis::applyTo(const QString& path)
     CSongRecord* song = m_songs.FindByPath(path);
     if (!song)
         return;
-    const AnalysisResult* result = m_service.Find(path);
+    const std::optional<AnalysisResult> result = m_service.Find(path);
     const double bpm = result ? result->bpm : 0.0;
     if (song->GetDetectedBpm() != bpm) {
         song->SetDetectedBpm(bpm);
@@ -37,7 +37,7 @@ void LibraryAnalysis::applyTo(const QString& path)
 void LibraryAnalysis::applyAll()
 {
     for (CSongRecord* song : m_songs) {
-        const AnalysisResult* result = m_service.Find(song->GetFullPath());
+        const std::optional<AnalysisResult> result = m_service.Find(song->GetFullPath());
         const double bpm = result ? result->bpm : 0.0;
         if (song->GetDetectedBpm() != bpm) {
             song->SetDetectedBpm(bpm);
