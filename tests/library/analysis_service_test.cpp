@@ -291,3 +291,47 @@ TEST(AnalysisRealThreads, TheWindowsTimersKeepTheirPaceWhileEightSongsAreAnalyse
         longest = std::max(longest, ticks[i] - ticks[i - 1]);
     EXPECT_LT(longest, 250) << ticks.size() << " ticks";
 }
+
+TEST(AnalysisRealThreads, QuittingStopsASongBeingAnalysedAndKeepsNothingOfIt)
+{
+    // A song that never ends (a stream that keeps giving sound): the analysis in progress
+    // must not hold up the quit, and nothing half done may be kept.
+    struct Endless final : SongFrameReader {
+        std::shared_ptr<std::atomic<long>> reads;
+        int rate() const override { return 44100; }
+        int channels() const override { return 2; }
+        std::size_t read(float* dest, std::size_t frames) override
+        {
+            ++*reads;
+            for (std::size_t i = 0; i < frames * 2; ++i)
+                dest[i] = (i / 2) % 100 < 50 ? 0.25f : -0.25f;
+            return frames;
+        }
+    };
+    RealTimeLoop realTime;
+    QTemporaryDir dir;
+    const QString endless = dir.filePath(QStringLiteral("endless.mp3"));
+    ASSERT_TRUE(writeBytes(endless, QByteArray(100, 'e')));
+    auto reads = std::make_shared<std::atomic<long>>(0);
+    const std::unique_ptr<Clock> clock = makeRealClock();
+    ScriptedMessages messages;
+    {
+        AnalysisService service({ *clock, messages, dir.filePath(analysisDatabaseFileName()), TempoRange {}, 1,
+                                  [reads](const QString&, SongOpenFailure*) {
+                                      auto r = std::make_unique<Endless>();
+                                      r->reads = reads;
+                                      return r;
+                                  },
+                                  WorkerPriority::Normal }); // not left waiting on a busy test machine
+        service.SetLibrary({ endless });
+        for (int i = 0; i < 3000 && *reads < 10; ++i)
+            realTime.run(10);
+        ASSERT_GE(*reads, 10);
+    } // the service goes, its worker with it
+    const long after = *reads;
+    realTime.run(50);
+    EXPECT_EQ(*reads, after); // nobody reads any more
+    AnalysisStore store(dir.filePath(analysisDatabaseFileName()));
+    ASSERT_TRUE(store.open());
+    EXPECT_EQ(store.count(), 0);
+}
