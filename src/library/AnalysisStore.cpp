@@ -153,8 +153,29 @@ AnalysisStore::Opened AnalysisStore::tryOpen()
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
+    // While looking the file over, anything but a passing trouble of the system (busy,
+    // out of memory, a failing disk, no permission) means the file is not a database
+    // this store can use: "unsupported file format" is a plain SQLITE_ERROR.
+    auto unusable = [](int code) {
+        switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT:
+        case SQLITE_PROTOCOL:
+            return false;
+        default:
+            return code != SQLITE_OK;
+        }
+    };
     auto fail = [&](int code) {
-        if (damaged(code)) {
+        if (damaged(code) || unusable(code)) {
             // Closed only once the files are aside: closing the last connection deletes
             // the log, even of a file that is no database.
             m_db = db;

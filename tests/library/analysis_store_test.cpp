@@ -150,6 +150,13 @@ TEST_F(StoreFolder, ADamagedDatabaseIsSetAsideAndMadeAgainWithOneNotice)
                   bytes[i] = char(0xA5);
               writeBytes(f.db(), bytes);
           } },
+        { "a format SQLite does not know",
+          [](Folder& f) {
+              f.fill(2);
+              QByteArray bytes = readBytes(f.db());
+              bytes.replace(44, 4, QByteArray(4, char(0xff))); // the schema format number
+              writeBytes(f.db(), bytes);
+          } },
         { "another program's database",
           [](Folder& f) {
               sqlite3* other = nullptr;
