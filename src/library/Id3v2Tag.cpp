@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <vector>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -191,21 +190,15 @@ Id3v2Fields parseId3v2(QByteArrayView bytes)
     return out;
 }
 
-Id3v2Fields readId3v2(int fd, QByteArrayView head)
+Id3v2Fields readId3v2(int fd, QByteArrayView head, qint64 audioEnd)
 {
-    qsizetype size = id3v2TagSize(head);
-    if (size == 0)
+    // The whole tag, wherever its texts are (a cover picture is often stored first), but
+    // never past audioEnd: a damaged header may claim up to 256 MiB.
+    const qsizetype size = qsizetype(std::min<qint64>(id3v2TagSize(head), audioEnd));
+    if (size <= 0)
         return {};
     if (size <= head.size())
         return parseId3v2(head.first(size));
-    // The whole tag, wherever its texts are (a cover picture is often stored first), but
-    // never more than the file holds: a damaged header may claim up to 256 MiB.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return {};
-    size = qsizetype(std::min<qint64>(size, qint64(st.st_size)));
-    if (size <= head.size())
-        return parseId3v2(head);
     QByteArray bytes(size, Qt::Uninitialized);
     qsizetype got = 0;
     if (!preadAll(fd, bytes.data(), size, 0, got))

@@ -47,9 +47,11 @@ qsizetype id3v2TagSizeForSave(QByteArrayView head, qint64 audioEnd);
 Id3v2Fields parseId3v2(QByteArrayView bytes);
 
 // The fields of the tag at the start of the open regular file fd, whose first bytes
-// (up to kHeadBytes of them) are head; the rest of a longer tag is read from fd, up to
-// the end of the file.
-Id3v2Fields readId3v2(int fd, QByteArrayView head);
+// (up to kHeadBytes of them) are head; the rest of a longer tag is read from fd.  No
+// byte from audioEnd on is taken for the tag (the file's size, or where an ID3v1 tag at
+// its end begins): a damaged size must not make the ID3v1 tag, or bytes a save appends,
+// part of it, or the same tag would read differently after a save that kept it.
+Id3v2Fields readId3v2(int fd, QByteArrayView head, qint64 audioEnd);
 
 // The bytes of an ID3v2.4 tag holding edit's title, artist, album, BPM (none for 0) and
 // genre (the table entry, or genreName; left as it was when neither is given), in UTF-8.

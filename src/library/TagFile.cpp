@@ -87,7 +87,7 @@ std::unique_ptr<CSongRecord> readSong(const QString& directory, const QString& f
     }
     Id3v2Fields v2;
     if (headSize >= 3 && head[0] == 'I' && head[1] == 'D' && head[2] == '3')
-        v2 = readId3v2(fd, QByteArrayView(head, headSize));
+        v2 = readId3v2(fd, QByteArrayView(head, headSize), v1.present ? size - kTagSize : size);
     applyTags(*song, v1, v2);
     return song;
 }

@@ -36,7 +36,8 @@ Id3v2Fields readFields(const QString& path)
     const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
     FUZZ_CHECK(n >= 0);
     head.truncate(n);
-    const Id3v2Fields fields = readId3v2(fd, head);
+    const QByteArray file = readAll(path);
+    const Id3v2Fields fields = readId3v2(fd, head, file.size() - id3v1Length(file));
     ::close(fd);
     return fields;
 }
