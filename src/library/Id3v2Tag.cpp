@@ -165,6 +165,8 @@ qsizetype id3v2TagSizeForSave(QByteArrayView head, qint64 audioEnd)
             return 0;
         size = (size << 7) | byte(i);
     }
+    if (size == 0)
+        return 0; // no frame, nothing to replace; the scan reads no tag there either
     const bool footer = version == 4 && (byte(5) & 0x10) != 0;
     const qint64 whole = kId3v2HeaderSize + size + (footer ? kId3v2HeaderSize : 0);
     return whole <= audioEnd ? qsizetype(whole) : 0;

@@ -36,8 +36,8 @@ qsizetype id3v2TagSize(QByteArrayView head);
 
 // The same for a save, which drops the old tag's bytes from the file: the size only when
 // head begins with a well-formed header (version 2.2, 2.3 or 2.4, a revision below FF,
-// no flag the version leaves undefined, four size bytes below 0x80) whose tag ends at or
-// before audioEnd (the file's size, or where an ID3v1 tag at its end begins); 0
+// no flag the version leaves undefined, four size bytes below 0x80, not all 0) whose tag
+// ends at or before audioEnd (the file's size, or where an ID3v1 tag at its end begins); 0
 // otherwise.  Whatever this does not count is kept by a save as audio, so a damaged
 // header can cost the song nothing but a second tag in front of it.
 qsizetype id3v2TagSizeForSave(QByteArrayView head, qint64 audioEnd);

@@ -22,8 +22,9 @@ inline qsizetype id3v1Length(QByteArrayView file)
 // The length of the well-formed ID3v2 tag that file begins with, or 0: "ID3", major
 // version 2, 3 or 4, a revision below FF, only the flags its version defines (2.2:
 // unsynchronisation and compression; 2.3: unsynchronisation, extended header and
-// experimental; 2.4: those and a footer), four size bytes of 7 bits each; the tag's
-// header, its size and a 2.4 footer must end before the ID3v1 tag.
+// experimental; 2.4: those and a footer), four size bytes of 7 bits each, giving a size
+// above 0 (a tag holds a frame); the tag's header, its size and a 2.4 footer must end
+// before the ID3v1 tag.
 inline qsizetype wellFormedId3v2Length(QByteArrayView file)
 {
     if (file.size() < 10 || !file.startsWith("ID3"))
@@ -42,6 +43,8 @@ inline qsizetype wellFormedId3v2Length(QByteArrayView file)
             return 0;
         size = size * 128 + at(i);
     }
+    if (size == 0)
+        return 0;
     length += size;
     if (major == 4 && (at(5) & 0x10))
         length += 10;
