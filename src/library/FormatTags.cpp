@@ -13,6 +13,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
 #include <taglib/opusfile.h>
 #include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -45,9 +47,13 @@ struct OpenTags {
 
     OpenTags(int fd, SongFormat format, bool readOnly)
     {
-        const int own = ::dup(fd);
-        if (own < 0)
+        // The copy shares the descriptor's offset, which TagLib expects at the start.
+        const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (own < 0 || ::lseek(own, 0, SEEK_SET) != 0) {
+            if (own >= 0)
+                ::close(own);
             return;
+        }
         stream = std::make_unique<TagLib::FileStream>(own, readOnly);
         if (!stream->isOpen())
             return;
@@ -96,6 +102,29 @@ struct OpenTags {
     }
 };
 
+// The tag's own property map.  Tag::properties() is not virtual in TagLib 1.x: called
+// on a Tag it gives only the basic fields, never the tempo.
+TagLib::PropertyMap propertiesOf(const TagLib::Tag* tag)
+{
+    if (const auto* t = dynamic_cast<const TagLib::ID3v2::Tag*>(tag))
+        return t->properties();
+    if (const auto* t = dynamic_cast<const TagLib::Ogg::XiphComment*>(tag))
+        return t->properties();
+    if (const auto* t = dynamic_cast<const TagLib::MP4::Tag*>(tag))
+        return t->properties();
+    return tag->properties();
+}
+
+void setPropertiesOf(TagLib::Tag* tag, const TagLib::PropertyMap& properties)
+{
+    if (auto* t = dynamic_cast<TagLib::ID3v2::Tag*>(tag))
+        t->setProperties(properties);
+    else if (auto* t = dynamic_cast<TagLib::Ogg::XiphComment*>(tag))
+        t->setProperties(properties);
+    else if (auto* t = dynamic_cast<TagLib::MP4::Tag*>(tag))
+        t->setProperties(properties);
+}
+
 template <typename Get>
 QString firstText(const std::vector<TagLib::Tag*>& tags, Get get)
 {
@@ -135,7 +164,7 @@ FormatTags readFormatTags(int fd, SongFormat format)
         if (out.year == 0)
             out.year = std::int32_t(std::min(tag->year(), 9999u));
         if (out.bpm == 0) {
-            const TagLib::StringList bpm = tag->properties()["BPM"];
+            const TagLib::StringList bpm = propertiesOf(tag)["BPM"];
             if (!bpm.isEmpty())
                 out.bpm = bpmFromTbpm(fromTagLib(bpm.front()));
         }
@@ -171,12 +200,12 @@ void setFields(TagLib::Tag* tag, const TagEdit& edit)
 // The BPM through the tag's property map: TBPM, BPM or tmpo as the tag type names it.
 void setBpm(TagLib::Tag* tag, std::int32_t bpm)
 {
-    TagLib::PropertyMap properties = tag->properties();
+    TagLib::PropertyMap properties = propertiesOf(tag);
     if (bpm > 0)
         properties.replace("BPM", TagLib::StringList(TagLib::String::number(bpm)));
     else
         properties.erase("BPM");
-    tag->setProperties(properties);
+    setPropertiesOf(tag, properties);
 }
 
 bool editCopy(int fd, SongFormat format, const TagEdit& edit)
