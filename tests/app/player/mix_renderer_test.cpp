@@ -341,18 +341,32 @@ TEST(MixRenderer, ASetOfEveryFormatIsHeardSongBySongInOrderAtTrueSpeed)
         { "seven", { SongFormat::Mp4, SampleCoding::Alac, 44100, 2, 441000 }, 740 },
         { "eight", { SongFormat::Mp3, SampleCoding::Lossy, 44100, 2, 441000 }, 880 },
     };
+    // Files that cannot be decoded among them are skipped, each with its format's word.
+    const QString badFlac = outDir.filePath("broken.flac");
+    const QString badM4a = outDir.filePath("broken.m4a");
+    for (const QString& bad : { badFlac, badM4a }) {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4000, 'x'));
+    }
     QStringList list;
     for (const Song& s : songs) {
         const QString path = outDir.filePath(QString::fromLatin1(s.name) + QLatin1Char('.') + songFileExtension(s.spec));
         QString why;
         ASSERT_TRUE(writeSongFile(path, s.spec, sineSignal(s.hz, s.spec.rate, 0.4f), &why)) << why.toStdString();
         list << path;
+        if (list.size() == 2)
+            list << badFlac;
+        if (list.size() == 6)
+            list << badM4a;
     }
     const QString out = outDir.filePath("set.wav");
     const QString cue = outDir.filePath("set.cue");
     const Render r = render(writePlayList(outDir.path(), list), out, home.paths(), {}, cue);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_FALSE(r.err.contains(QLatin1String("skipping"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("skipping %1: not a FLAC file").arg(badFlac))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("skipping %1: not an MP4 audio file").arg(badM4a))) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QLatin1String("skipping")), 2) << r.err.toStdString();
 
     QFile sheet(cue);
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
