@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -97,6 +98,18 @@ Role roleOf(int channel, int channels, ChannelOrder order)
     return channels <= 8 ? kWave[std::size_t(channels)][std::size_t(channel)] : Other;
 }
 
+// Whether the file's first Ogg page begins a Vorbis stream: the page header, its segment
+// table, then the identification packet "\x01vorbis".
+bool startsWithVorbisHeader(int fd)
+{
+    unsigned char page[27 + 255 + 7];
+    const ssize_t got = ::pread(fd, page, sizeof page, 0);
+    if (got < 27 || std::memcmp(page, "OggS", 4) != 0)
+        return false;
+    const std::size_t packet = 27 + std::size_t(page[26]);
+    return std::size_t(got) >= packet + 7 && std::memcmp(page + packet, "\x01vorbis", 7) == 0;
+}
+
 } // namespace
 
 void mixDownToStereo(const float* in, int fileChannels, ChannelOrder order, std::int64_t n, float* out)
@@ -152,8 +165,11 @@ std::unique_ptr<AudioSource> openAudioSource(const QString& path, SongFormat for
     if (format == SongFormat::Mp4)
         return openFfmpegSource(file.release());
     if (format == SongFormat::OggVorbis) {
-        // An ".ogg" may hold Opus or FLAC instead, which libsndfile reads.
-        if (auto vorbis = openVorbisSource(::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0)))
+        auto vorbis = openVorbisSource(::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0));
+        // An ".ogg" may hold Opus or FLAC instead, which libsndfile reads.  A Vorbis
+        // stream libvorbisfile refused is damaged: it is not given to libsndfile, whose
+        // Vorbis reader loses memory on such files.
+        if (vorbis || startsWithVorbisHeader(file.fd()))
             return vorbis;
     }
     return openSndfileSource(file.release(), format);
