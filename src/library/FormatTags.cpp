@@ -254,5 +254,11 @@ TagWriteResult writeFormatTags(const RegularFile& file, const QString& target, S
     }
     if (out.descriptor() < 0 || !editCopy(out.descriptor(), format, edit))
         return TagWriteResult::WriteFailed;
+    // TagLib may report a save it could not make readable (a damaged chunk size, say):
+    // the copy replaces the song only when it gives back what was written.
+    const FormatTags written = readFormatTags(out.descriptor(), format);
+    if (written.title != edit.title.trimmed() || written.artist != edit.artist.trimmed()
+        || written.album != edit.album.trimmed() || written.bpm != edit.bpm)
+        return TagWriteResult::WriteFailed;
     return out.commit() ? TagWriteResult::Written : TagWriteResult::WriteFailed;
 }

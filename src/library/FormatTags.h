@@ -12,7 +12,8 @@
 // MP4 atoms, the ID3v2 chunk, and WAV's INFO list where the file has one) of a copy of
 // the file, beside it, which is synced and renamed into place (platform/AtomicFile.h).
 // TagLib moves the audio bytes within the copy but never changes them; the original is
-// untouched until the rename, so a failure or a kill leaves it whole.
+// untouched until the rename, so a failure or a kill leaves it whole.  A copy whose tag
+// does not read back as written (TagLib saved into a damaged file) is not renamed.
 
 #include "audio/SongFormats.h"
 #include "library/TagFile.h"
