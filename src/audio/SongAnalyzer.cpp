@@ -1,5 +1,6 @@
 #include "audio/SongAnalyzer.h"
 
+#include "audio/AudioSource.h"
 #include "audio/Mp3Frames.h"
 #include "audio/Mpg123Stream.h"
 #include "platform/FileNames.h"
@@ -266,8 +267,16 @@ FaultFound findFault(const QString& path)
     }
     if (regular.size() == 0)
         return { SongFileFault::Empty };
+    if (const auto format = songFormatOfPath(path); format && *format != SongFormat::Mp3)
+        return { openAudioSource(path, *format) ? SongFileFault::None : SongFileFault::NotMp3 };
     QFile file;
     return { openSong(regular, file) && analyzeSong(file) ? SongFileFault::None : SongFileFault::NotMp3 };
+}
+
+// "an MP3", "a FLAC": the format the file's name promises (MP3 when it names none).
+QString notItsFormat(const QString& path)
+{
+    return songFormatWithArticle(songFormatOfPath(path).value_or(SongFormat::Mp3));
 }
 
 // The words for the faults whose message names them after the path; empty for the
@@ -322,7 +331,7 @@ QString unplayableSongMessage(const QString& path)
         return path + QStringLiteral(" could not be read: you have no permission to read it.");
     case SongFileFault::NotMp3:
     case SongFileFault::None:
-        return path + QStringLiteral(" is not an MP3 file.");
+        return path + QStringLiteral(" is not %1 file.").arg(notItsFormat(path));
     default:
         return path + QStringLiteral(" cannot be played: ") + faultWords(found) + QLatin1Char('.');
     }
@@ -340,7 +349,7 @@ QString songFileFaultReason(const QString& path)
         return QStringLiteral("no permission to read it");
     case SongFileFault::NotMp3:
     case SongFileFault::None:
-        return QStringLiteral("not an MP3 file");
+        return QStringLiteral("not %1 file").arg(notItsFormat(path));
     default:
         return faultWords(found);
     }
@@ -348,6 +357,11 @@ QString songFileFaultReason(const QString& path)
 
 std::optional<std::uint32_t> analyzeSongLength(const QString& path)
 {
+    // Other formats keep their length in a header or the container: opening is enough.
+    if (const auto format = songFormatOfPath(path); format && *format != SongFormat::Mp3) {
+        const auto source = openAudioSource(path, *format);
+        return source ? std::optional(source->info().lengthMs()) : std::nullopt;
+    }
     const auto analysis = analyzeSong(path);
     return analysis ? std::optional(analysis->lengthMs) : std::nullopt;
 }
