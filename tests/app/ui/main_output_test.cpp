@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+#include <alsa/asoundlib.h>
+
 namespace {
 
 constexpr int kMasterSlider = 1069;
@@ -156,9 +158,11 @@ private slots:
         QCOMPARE(list->currentText(), QStringLiteral("Second Card"));
         QCOMPARE(master->value(), 35535); // 30000
         QCOMPARE(rig.control<CDigitDisplay>(kMasterDisplay)->Value(), 45);
-        // No wave control on this card: the slider stays put, greyed, and writes nothing.
+        // No wave control on this card: the slider stays put, greyed, and writes nothing;
+        // its display shows no number.
         QVERIFY(!wave->isEnabled());
         QCOMPARE(wave->value(), 32639);
+        QVERIFY(!rig.control<CDigitDisplay>(kWaveDisplay)->HasValue());
         QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(wave->value(), 32639);
         QCOMPARE(cards.pcm("default"), 128L);
@@ -172,6 +176,84 @@ private slots:
         QTest::keyClick(list, Qt::Key_Up);
         QCOMPARE(master->value(), 65535);
         QVERIFY(wave->isEnabled());
+        QCOMPARE(rig.control<CDigitDisplay>(kWaveDisplay)->Value(), 50);
+    }
+
+    // A card unplugged and plugged in again (a USB card's reset, the sound server
+    // restarted): the list read anew keeps the card the DJ chose, and the sliders follow it.
+    void aLostCardComesBackAsTheDJsChoice()
+    {
+        AlsaTestCards cards;
+        MainWindowRig rig;
+        rig.start();
+        auto* list = rig.control<QComboBox>(kMixerList);
+        auto* master = rig.control<CToolTipSlider>(kMasterSlider);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentText(), QStringLiteral("Second Card"));
+
+        cards.replug(QStringLiteral("second"));
+        cards.store(QStringLiteral("second"), 65535, 0);
+        QTRY_COMPARE(master->value(), 0); // read from the card as it came back
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->currentText(), QStringLiteral("Second Card"));
+        QVERIFY(rig.messages.shown.isEmpty());
+        // It is watched again: another program's change shows.
+        QVERIFY(cards.changeFromOutside("second", "Master", 0));
+        QTRY_COMPARE(master->value(), 65535);
+        QCOMPARE(cards.master("default"), 49151L);
+    }
+
+    // A control the card's driver drops while the program runs: its slider goes grey and
+    // writes nothing, its display shows no number; the other control goes on.
+    void aControlRemovedAtRunTimeGreysItsSlider()
+    {
+        AlsaTestCards cards;
+        MainWindowRig rig;
+        CMainDialog& window = rig.start();
+        auto* master = rig.control<CToolTipSlider>(kMasterSlider);
+        auto* wave = rig.control<CToolTipSlider>(kWaveSlider);
+        auto* waveDisplay = rig.control<CDigitDisplay>(kWaveDisplay);
+        QVERIFY(wave->isEnabled());
+        QCOMPARE(waveDisplay->Value(), 50);
+
+        cards.removeControl(QStringLiteral("default"), QStringLiteral("PCM"));
+        QTRY_VERIFY(!wave->isEnabled());
+        QVERIFY(!waveDisplay->HasValue());
+        QVERIFY(master->isEnabled());
+        QTest::keyClick(window.controls().title, Qt::Key_Down, Qt::ControlModifier); // the wave key
+        QCOMPARE(wave->value(), 32639);
+        QVERIFY(cards.changeFromOutside("default", "Master", 0));
+        QTRY_COMPARE(master->value(), 65535);
+        QVERIFY(rig.messages.shown.isEmpty());
+    }
+
+    // With no mixer at all the OUTPUT panel is dead and looks it: the list and both
+    // sliders disabled, and no percentage shown for volumes that were never read.
+    void withoutAMixerTheOutputPanelShowsNothing()
+    {
+        QTemporaryDir dir;
+        QFile config(dir.filePath("asound.conf"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.close();
+        const QByteArray old = qgetenv("ALSA_CONFIG_PATH");
+        qputenv("ALSA_CONFIG_PATH", config.fileName().toLocal8Bit());
+        snd_config_update_free_global();
+        {
+            MainWindowRig rig;
+            rig.start();
+            QCOMPARE(rig.control<QComboBox>(kMixerList)->count(), 0);
+            QVERIFY(!rig.control<QComboBox>(kMixerList)->isEnabled());
+            for (int slider : { kMasterSlider, kWaveSlider })
+                QVERIFY(!rig.control(slider)->isEnabled());
+            for (int display : { kMasterDisplay, kWaveDisplay })
+                QVERIFY2(!rig.control<CDigitDisplay>(display)->HasValue(), qPrintable(QString::number(display)));
+        }
+        if (old.isEmpty())
+            qunsetenv("ALSA_CONFIG_PATH");
+        else
+            qputenv("ALSA_CONFIG_PATH", old);
+        snd_config_update_free_global();
     }
 
     void configureOpensTheDialogWhoseOkMovesTheHeadphonePlayer()

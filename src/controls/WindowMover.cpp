@@ -1,0 +1,29 @@
+#include "controls/WindowMover.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+bool WindowMover::Start(const QPoint& globalPos)
+{
+    m_bFollowing = false;
+    if (QWindow* handle = m_window.windowHandle(); handle && handle->startSystemMove())
+        return false;
+    m_bFollowing = true;
+    m_offset = globalPos - m_window.frameGeometry().topLeft();
+    return true;
+}
+
+bool WindowMover::Follow(const QPoint& globalPos, Qt::MouseButtons buttons)
+{
+    if (!m_bFollowing || !(buttons & Qt::LeftButton))
+        return false;
+    m_window.move(globalPos - m_offset);
+    return true;
+}
+
+bool WindowMover::End()
+{
+    return std::exchange(m_bFollowing, false);
+}
