@@ -64,6 +64,17 @@ struct NoUsableCard {
     ~NoUsableCard() { qputenv("SPINHALL_AUDIO", old); }
 };
 
+// The window over the test cards, with its OUTPUT panel at hand.
+struct OutputRig {
+    AlsaTestCards cards; // before the window opens a mixer
+    MainWindowRig rig;
+    CMainDialog& window = rig.start();
+    QComboBox* list = rig.control<QComboBox>(kMixerList);
+    CToolTipSlider* master = rig.control<CToolTipSlider>(kMasterSlider);
+    CToolTipSlider* wave = rig.control<CToolTipSlider>(kWaveSlider);
+    CDigitDisplay* waveDisplay = rig.control<CDigitDisplay>(kWaveDisplay);
+};
+
 } // namespace
 
 class MainOutputTest : public QObject {
@@ -183,49 +194,40 @@ private slots:
     // restarted): the list read anew keeps the card the DJ chose, and the sliders follow it.
     void aLostCardComesBackAsTheDJsChoice()
     {
-        AlsaTestCards cards;
-        MainWindowRig rig;
-        rig.start();
-        auto* list = rig.control<QComboBox>(kMixerList);
-        auto* master = rig.control<CToolTipSlider>(kMasterSlider);
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Down);
-        QCOMPARE(list->currentText(), QStringLiteral("Second Card"));
+        OutputRig o;
+        o.list->setFocus();
+        QTest::keyClick(o.list, Qt::Key_Down);
+        QCOMPARE(o.list->currentText(), QStringLiteral("Second Card"));
 
-        cards.replug(QStringLiteral("second"));
-        cards.store(QStringLiteral("second"), 65535, 0);
-        QTRY_COMPARE(master->value(), 0); // read from the card as it came back
-        QCOMPARE(list->count(), 2);
-        QCOMPARE(list->currentText(), QStringLiteral("Second Card"));
-        QVERIFY(rig.messages.shown.isEmpty());
+        o.cards.replug(QStringLiteral("second"));
+        o.cards.store(QStringLiteral("second"), 65535, 0);
+        QTRY_COMPARE(o.master->value(), 0); // read from the card as it came back
+        QCOMPARE(o.list->count(), 2);
+        QCOMPARE(o.list->currentText(), QStringLiteral("Second Card"));
+        QVERIFY(o.rig.messages.shown.isEmpty());
         // It is watched again: another program's change shows.
-        QVERIFY(cards.changeFromOutside("second", "Master", 0));
-        QTRY_COMPARE(master->value(), 65535);
-        QCOMPARE(cards.master("default"), 49151L);
+        QVERIFY(o.cards.changeFromOutside("second", "Master", 0));
+        QTRY_COMPARE(o.master->value(), 65535);
+        QCOMPARE(o.cards.master("default"), 49151L);
     }
 
     // A control the card's driver drops while the program runs: its slider goes grey and
     // writes nothing, its display shows no number; the other control goes on.
     void aControlRemovedAtRunTimeGreysItsSlider()
     {
-        AlsaTestCards cards;
-        MainWindowRig rig;
-        CMainDialog& window = rig.start();
-        auto* master = rig.control<CToolTipSlider>(kMasterSlider);
-        auto* wave = rig.control<CToolTipSlider>(kWaveSlider);
-        auto* waveDisplay = rig.control<CDigitDisplay>(kWaveDisplay);
-        QVERIFY(wave->isEnabled());
-        QCOMPARE(waveDisplay->Value(), 50);
+        OutputRig o;
+        QVERIFY(o.wave->isEnabled());
+        QCOMPARE(o.waveDisplay->Value(), 50);
 
-        cards.removeControl(QStringLiteral("default"), QStringLiteral("PCM"));
-        QTRY_VERIFY(!wave->isEnabled());
-        QVERIFY(!waveDisplay->HasValue());
-        QVERIFY(master->isEnabled());
-        QTest::keyClick(window.controls().title, Qt::Key_Down, Qt::ControlModifier); // the wave key
-        QCOMPARE(wave->value(), 32639);
-        QVERIFY(cards.changeFromOutside("default", "Master", 0));
-        QTRY_COMPARE(master->value(), 65535);
-        QVERIFY(rig.messages.shown.isEmpty());
+        o.cards.removeControl(QStringLiteral("default"), QStringLiteral("PCM"));
+        QTRY_VERIFY(!o.wave->isEnabled());
+        QVERIFY(!o.waveDisplay->HasValue());
+        QVERIFY(o.master->isEnabled());
+        QTest::keyClick(o.window.controls().title, Qt::Key_Down, Qt::ControlModifier); // the wave key
+        QCOMPARE(o.wave->value(), 32639);
+        QVERIFY(o.cards.changeFromOutside("default", "Master", 0));
+        QTRY_COMPARE(o.master->value(), 65535);
+        QVERIFY(o.rig.messages.shown.isEmpty());
     }
 
     // With no mixer at all the OUTPUT panel is dead and looks it: the list and both
