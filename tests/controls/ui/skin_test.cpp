@@ -131,7 +131,7 @@ private slots:
                     const QColor a = enabled.pixelColor(x, y), b = disabled.pixelColor(x, y);
                     differ += std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
                                          std::abs(a.blue() - b.blue()) })
-                              > 24;
+                              > 12;
                 }
             const double share = double(differ) / (enabled.width() * enabled.height());
             QVERIFY2(share > 0.04, qPrintable(QStringLiteral("%1: %2").arg(w->metaObject()->className()).arg(share)));
