@@ -1,50 +1,42 @@
 #include "library/AnalysisSource.h"
 
-#include "audio/Mpg123Stream.h"
+#include "audio/AudioSource.h"
 #include "audio/SongAnalyzer.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 
-class Mp3FrameReader final : public SongFrameReader {
+// Any format the players play, as audio/AudioSource reads it.
+class SourceFrameReader final : public SongFrameReader {
 public:
-    bool open(const QString& path)
+    explicit SourceFrameReader(std::unique_ptr<AudioSource> source)
+        : m_source(std::move(source))
     {
-        // No length scan: the analysis reads the song to its end anyway.
-        return m_stream.valid() && m_stream.open(path, false);
     }
-    int rate() const override { return int(m_stream.info().rate); }
-    int channels() const override { return m_stream.info().channels; }
-
+    int rate() const override { return int(m_source->info().rate); }
+    int channels() const override { return m_source->info().channels; }
     std::size_t read(float* dest, std::size_t frames) override
     {
-        const std::size_t samples = frames * std::size_t(channels());
-        if (m_pcm.size() < samples)
-            m_pcm.resize(samples);
-        const std::size_t bytes = m_stream.read(reinterpret_cast<unsigned char*>(m_pcm.data()), samples * 2);
-        const std::size_t got = bytes / 2;
-        for (std::size_t i = 0; i < got; ++i)
-            dest[i] = float(m_pcm[i]) * (1.0f / 32768.0f);
-        return got / std::size_t(channels());
+        const std::int64_t got = m_source->read(dest, std::int64_t(frames));
+        return got > 0 ? std::size_t(got) : 0;
     }
 
 private:
-    Mpg123Stream m_stream;
-    std::vector<std::int16_t> m_pcm;
+    std::unique_ptr<AudioSource> m_source;
 };
 
 } // namespace
 
 std::unique_ptr<SongFrameReader> openSongFrames(const QString& path, SongOpenFailure* failure)
 {
-    auto reader = std::make_unique<Mp3FrameReader>();
-    if (reader->open(path))
-        return reader;
+    if (std::unique_ptr<AudioSource> source = openAudioSource(path))
+        return std::make_unique<SourceFrameReader>(std::move(source));
     if (failure) {
         const SongFileFault fault = songFileFault(path);
-        failure->reason = songFileFaultText(fault);
+        failure->reason = songFileFaultReason(path); // "not found", "not a FLAC file"...
+        // What the file holds, not where it is or who may read it: the same bytes fail
+        // again, so the failure is kept with the file's size and time.
         failure->fileAtFault = fault == SongFileFault::Empty || fault == SongFileFault::NotMp3 || fault == SongFileFault::None;
     }
     return nullptr;

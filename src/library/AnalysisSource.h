@@ -1,9 +1,8 @@
 #pragma once
 // Where the analysis gets a song's sound: float sample frames of a song file by path.
 //
-// This is the one place the analysis meets the decoders.  Today it reads MP3 through
-// libmpg123 (audio/Mpg123Stream); a decoder for other formats plugs in here and nowhere
-// else.
+// This is the one place the analysis meets the decoders: every format the players play,
+// through audio/AudioSource (MP3, WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP4 audio).
 //
 // Threads: a reader belongs to the thread that opened it.
 
@@ -25,7 +24,7 @@ public:
 
 // Why a song could not be opened.
 struct SongOpenFailure {
-    QString reason;           // short: "no such file", "not an MP3 file"...
+    QString reason;           // short: "not found", "not a FLAC file"...
     bool fileAtFault = false; // the file's content: opening it again fails until it changes
 };
 

@@ -154,7 +154,7 @@ TEST_F(ServiceRig, FailuresAreAnsweredAndKeptOnlyWhenTheFileIsAtFault)
         ASSERT_TRUE(finish(*s));
         EXPECT_FALSE(s->Find(text));
         EXPECT_EQ(s->FailureOf(text), QStringLiteral("not an MP3 file"));
-        EXPECT_EQ(s->FailureOf(gone), QStringLiteral("no such file"));
+        EXPECT_EQ(s->FailureOf(gone), QStringLiteral("not found"));
     }
     // The file that is no MP3 was tried once; the missing one each run (it may appear).
     EXPECT_EQ(counter.opens->load(), 3);

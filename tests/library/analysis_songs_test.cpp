@@ -4,6 +4,7 @@
 #include "library/AnalysisPipeline.h"
 
 #include "support/DrumSong.h"
+#include "support/SongFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,6 +65,46 @@ TEST_F(SongFolder, DrumPatternsGiveTheirTempoAndFirstBeat)
         EXPECT_NEAR(r.end, c.head + 16.0, kTimeTolerance) << c.bpm;
         EXPECT_NEAR(r.duration, c.head + 17.0, 0.01) << c.bpm;
         EXPECT_EQ(r.waveform.size(), size_t(kWaveformPoints)) << c.bpm;
+    }
+}
+
+TEST_F(SongFolder, EveryFormatThePlayersPlayIsAnalysedAlike)
+{
+    // The same drums, stored losslessly and lossily in the other formats.
+    DrumSong song;
+    song.bpm = 126.0;
+    song.head = 1.5;
+    song.music = 10.0;
+    song.tail = 2.0;
+    song.rate = 48000;
+    const std::vector<float> samples = renderDrumSong(song);
+    const auto signal = [&samples](std::int64_t frame, int channel) { return samples[std::size_t(frame * 2 + channel)]; };
+    struct Case {
+        SongFormat format;
+        SampleCoding coding;
+    };
+    const Case cases[] = {
+        { SongFormat::Flac, SampleCoding::Pcm16 },
+        { SongFormat::OggVorbis, SampleCoding::Lossy },
+        { SongFormat::Mp4, SampleCoding::Lossy },
+    };
+    for (const Case& c : cases) {
+        SongFileSpec spec;
+        spec.format = c.format;
+        spec.coding = c.coding;
+        spec.rate = 48000;
+        spec.frames = std::int64_t(samples.size() / 2);
+        const QString path = dir.filePath(QStringLiteral("drums.") + songFileExtension(spec));
+        QString why;
+        ASSERT_TRUE(writeSongFile(path, spec, signal, &why)) << why.toStdString();
+        const std::string name = songFormatName(c.format).toStdString();
+        const AnalysisResult r = analyse(path);
+        EXPECT_NEAR(r.bpm, 126.0, kBpmTolerance) << name;
+        EXPECT_NEAR(r.firstBeat, 1.5, kTimeTolerance) << name;
+        EXPECT_NEAR(r.start, 1.5, kTimeTolerance) << name;
+        EXPECT_NEAR(r.end, 11.5, kTimeTolerance) << name;
+        EXPECT_NEAR(r.duration, 13.5, 0.01) << name;
+        EXPECT_TRUE(r.loudness) << name;
     }
 }
 
@@ -155,6 +196,8 @@ TEST_F(SongFolder, FilesThatCannotBeAnalysedSayWhy)
     f.close();
     const QString empty = dir.filePath(QStringLiteral("empty.mp3"));
     QFile(empty).open(QIODevice::WriteOnly);
+    const QString flac = dir.filePath(QStringLiteral("notes.flac"));
+    QFile::copy(text, flac);
 
     struct Case {
         QString path;
@@ -163,9 +206,10 @@ TEST_F(SongFolder, FilesThatCannotBeAnalysedSayWhy)
     };
     const Case cases[] = {
         { text, QStringLiteral("not an MP3 file"), true },
-        { empty, QStringLiteral("empty file"), true },
-        { dir.filePath(QStringLiteral("gone.mp3")), QStringLiteral("no such file"), false },
-        { dir.path(), QStringLiteral("not an MP3 file"), true },
+        { empty, QStringLiteral("the file is empty"), true },
+        { dir.filePath(QStringLiteral("gone.mp3")), QStringLiteral("not found"), false },
+        { dir.path(), QStringLiteral("it is a folder, not a song file"), false },
+        { flac, QStringLiteral("not a FLAC file"), true },
     };
     for (const Case& c : cases) {
         const AnalysisOutcome o = analyzeSongFile(c.path, TempoRange {});
