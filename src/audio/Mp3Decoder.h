@@ -97,6 +97,9 @@ public:
     // the song's format.  The filter must outlive its use here (until replaced or the
     // decoder is gone).
     void SetDspFilter(DspFilter* filter) override;
+    // Through libmpg123's output volume, which its synthesis applies together with the
+    // equalizer's band gains.
+    void SetGain(float factor) override;
 
 private:
     void applyEqualizer();
@@ -114,4 +117,5 @@ private:
     bool m_bAtEnd = false;           // the song is decoded to its end; silence from here
     EqualizerRecord m_eqRecord {};
     DspFilter* m_pDspFilter = nullptr;
+    float m_gain = 1.0f;
 };

@@ -2,7 +2,7 @@
 // CSourceDecoder: a player channel's decoder for every song that is not an MP3 (WAV,
 // AIFF, FLAC, Ogg Vorbis, Opus, MP4 audio), over an AudioSource.
 //
-// Float frames are equalized (BandEqualizer.h), rounded to 16 bits with saturation (a
+// Float frames are scaled by the gain (SetGain), equalized (BandEqualizer.h), rounded to 16 bits with saturation (a
 // 16-bit file comes back bit for bit) and passed through the DSP effect a block at a
 // time.  Seek is sample-exact with no lead-in: the start skip is always 0 and the first
 // byte read is the song's sample at ms (rounded down to a whole frame).  A block is
@@ -34,6 +34,7 @@ public:
     void SetEqualizer(const EqualizerRecord& record) override;
     void GetEqualizer(EqualizerRecord& record) const override { record = m_eqRecord; }
     void SetDspFilter(DspFilter* filter) override;
+    void SetGain(float factor) override { m_gain = factor; }
 
     // Frames in one block at a rate.
     static std::uint32_t BlockFrames(std::uint32_t rate);
@@ -49,4 +50,5 @@ private:
     BandEqualizer m_equalizer;
     EqualizerRecord m_eqRecord {};
     DspFilter* m_pDspFilter = nullptr;
+    float m_gain = 1.0f;
 };

@@ -1,5 +1,6 @@
 #include "app/player/CueSheet.h"
 #include "app/player/MixRenderer.h"
+#include "library/AnalysisStore.h"
 #include "settings/AppSettings.h"
 #include "settings/RegistrySettings.h"
 #include "support/SongFiles.h"
@@ -54,6 +55,18 @@ QStringList listing(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The automatic mix's use of the analysis, stored as the configuration dialog stores
+// it.  The tests that measure the songs' own levels and the mix's timing on the files'
+// ends turn both off: those renders are the ones every version made before them.
+void storeAnalysisOptions(const AppPaths& paths, bool skipSilence, bool levelLoudness)
+{
+    SettingsStore store(paths.settingsFile());
+    CRegistrySettings reg(store);
+    reg.OpenOrCreate(SettingsKeys::ConfigurationOptions);
+    reg.WriteDword(QStringLiteral("SkipSilence"), skipSilence ? 1 : 0);
+    reg.WriteDword(QStringLiteral("LevelLoudness"), levelLoudness ? 1 : 0);
+}
+
 // Amplitude of a tone around a time, in sample units.
 double toneAt(const WavData& wav, double seconds, double hz)
 {
@@ -65,6 +78,7 @@ double toneAt(const WavData& wav, double seconds, double hz)
 TEST(MixRenderer, TwoSongsCrossfadeAlongTheDefaultCurvesIntoOneFile)
 {
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     const QString playList = writePlayList(outDir.path(), { fixturePath("tone_60s_stereo_44k_vbr"), fixturePath("tone440_60s_stereo_44k") });
     const QString out = outDir.filePath("mix.wav");
@@ -91,9 +105,13 @@ TEST(MixRenderer, TwoSongsCrossfadeAlongTheDefaultCurvesIntoOneFile)
     EXPECT_GT(wav.frames(), int(113.5 * 44100));
     EXPECT_LT(wav.frames(), int(115.0 * 44100));
 
-    // Nothing but the output was written: not beside it, not in the user's folders.
+    // Nothing but the output was written beside it; in the user's folders, only the
+    // songs' analysis, kept as the program keeps it (its log closed with it).
     EXPECT_EQ(listing(outDir.path()), (QStringList { "mix.wav", "set.doc" }));
-    EXPECT_EQ(listing(home.dir()), homeBefore);
+    QStringList expectedHome = homeBefore;
+    expectedHome << analysisDatabaseFileName();
+    expectedHome.sort();
+    EXPECT_EQ(listing(home.dir()), expectedHome);
 }
 
 TEST(MixRenderer, SecondsLimitsTheRender)
@@ -111,6 +129,7 @@ TEST(MixRenderer, SecondsLimitsTheRender)
 TEST(MixRenderer, M3uAndPlsListsRenderToo)
 {
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     QDir().mkpath(outDir.filePath("songs"));
     QFile::copy(fixturePath("tone440_stereo_44k"), outDir.filePath("songs/a.mp3"));
@@ -140,6 +159,7 @@ TEST(MixRenderer, M3uAndPlsListsRenderToo)
 TEST(MixRenderer, MissingSongsAreSkippedWithAWarning)
 {
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     const QString playList = writePlayList(outDir.path(), { "/nowhere/gone.mp3", fixturePath("tone440_stereo_44k") });
     const Render r = render(playList, outDir.filePath("mix.wav"), home.paths());
@@ -166,6 +186,7 @@ void storeStartMixTime(const AppPaths& paths, std::uint32_t seconds)
 TEST(MixRenderer, ShortSongsAndBadEntriesGiveEveryPlayableSongInOrder)
 {
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     const QString bad = outDir.filePath("bad");
     QDir().mkpath(bad + "/folder.mp3");
@@ -253,6 +274,7 @@ TEST(MixRenderer, BadInputGivesAOneLineErrorAndNoOutput)
 TEST(MixRenderer, TheCueSheetListsEachSongWhereItsToneBegins)
 {
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     const QString playList = writePlayList(outDir.path(), { fixturePath("tone_60s_stereo_44k_vbr"), fixturePath("tone440_60s_stereo_44k"),
                                                             fixturePath("tone440_stereo_44k") });
