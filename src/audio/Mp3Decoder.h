@@ -65,6 +65,9 @@ public:
     // "Could not seek because file not open" (returns 0) when not open; "Could not seek
     // to position" when the file refuses the seek.
     PcmBytes Seek(std::uint32_t ms);
+    // The same at a song position in bytes (rounded down to a whole sample frame,
+    // clamped to the song's length): to the sample, where Seek goes to the millisecond.
+    PcmBytes SeekToByte(SongBytes position);
 
     // Decodes n blocks into destination, which must hold n x GetBlockSize() bytes; past
     // the end of the song the rest is silence.  Returns the number of those blocks that
@@ -76,6 +79,9 @@ public:
 
     std::optional<PcmFormat> GetFormat() const;
     std::uint32_t GetDurationMs() const { return m_bOpen ? m_nDuration : 0; }
+    // Song position just past its last sample, in bytes: the song's exact length, or
+    // where the file's audio ran out when decoding found it shorter than announced.
+    SongBytes SongEnd() const;
     PcmBytes GetBlockSize() const { return m_nBlockSize; }
     std::uint32_t GetBlockCount() const { return m_nBlockCount; }
     std::uint32_t GetBlockIndex() const { return m_nBlockIndex; }
@@ -93,10 +99,17 @@ public:
     // Where Seek(ms) goes for a song of this format, block size and duration.
     static SeekPoint PlanSeek(const PcmFormat& format, PcmBytes blockSize, std::uint32_t durationMs,
                               std::uint32_t ms);
+    // Where a seek to a song position in bytes (a whole frame) goes.
+    static SeekPoint PlanSeekToByte(const PcmFormat& format, PcmBytes blockSize, SongBytes position);
 
     // The equalizer record in force; kept across Open, so a decoder keeps its sound.
+    // Decoded with equalizerHeadroom(record) of room: a boosting record gives PCM that
+    // much below the song's true level, which the player's makeup gain restores.
     void SetEqualizer(const EqualizerRecord& record);
     void GetEqualizer(EqualizerRecord& record) const { record = m_eqRecord; }
+    // The factor by which the PCM lies below the song's true level: 1 unless the
+    // equalizer boosts.
+    float Headroom() const { return m_fHeadroom; }
 
     // The DSP effect every decoded block passes through, or none (nullptr).  Setting one
     // replaces the previous, so a decoder never carries two; the filter is prepared for
@@ -113,6 +126,7 @@ private:
     bool m_bOpen = false;
     PcmFormat m_format;
     std::uint32_t m_nDuration = 0;   // ms
+    SongBytes m_nSongBytes = 0;      // the whole song, to the sample
     std::uint32_t m_nBlockCount = 0;
     PcmBytes m_nBlockSize = 0;
     std::uint32_t m_nBlockIndex = 0;
@@ -120,5 +134,6 @@ private:
     std::int64_t m_nStreamPos = 0;   // song position of the next byte read; < 0 before the song
     bool m_bAtEnd = false;           // the song is decoded to its end; silence from here
     EqualizerRecord m_eqRecord {};
+    float m_fHeadroom = 1.0f;
     DspFilter* m_pDspFilter = nullptr;
 };
