@@ -21,6 +21,7 @@
 
 #include "audio/EqualizerRecord.h"
 #include "audio/PcmFormat.h"
+#include "audio/SongDecoder.h"
 
 #include <QString>
 
@@ -32,7 +33,7 @@ class DspFilter;
 class MessageService;
 class Mpg123Stream;
 
-class CMp3Decoder {
+class CMp3Decoder final : public SongDecoder {
 public:
     // Where a seek puts the stream.  All in bytes of the song's PCM.
     struct SeekPoint {
@@ -51,7 +52,7 @@ public:
     // Creates the decoder ("Could not initialize mp3 decoder" when the library gives
     // none) and opens path; test IsOpen().
     CMp3Decoder(const QString& path, MessageService& messages);
-    ~CMp3Decoder();
+    ~CMp3Decoder() override;
     CMp3Decoder(const CMp3Decoder&) = delete;
     CMp3Decoder& operator=(const CMp3Decoder&) = delete;
 
@@ -59,36 +60,23 @@ public:
     // unreadable file, a file without MPEG audio, or one shorter than one block.
     bool Open(const QString& path);
     void Close();
-    bool IsOpen() const { return m_bOpen; }
+    bool IsOpen() const override { return m_bOpen; }
 
-    // Positions the stream at ms (clamped to the duration) and returns the start skip.
-    // "Could not seek because file not open" (returns 0) when not open; "Could not seek
-    // to position" when the file refuses the seek.
-    PcmBytes Seek(std::uint32_t ms);
-    // The same at a song position in bytes (rounded down to a whole sample frame,
-    // clamped to the song's length): to the sample, where Seek goes to the millisecond.
-    PcmBytes SeekToByte(SongBytes position);
+    // Seek(ms) and SeekToByte: "Could not seek because file not open" (returns 0) when
+    // not open; "Could not seek to position" when the file refuses the seek.
+    PcmBytes SeekToByte(SongBytes position) override;
 
-    // Decodes n blocks into destination, which must hold n x GetBlockSize() bytes; past
-    // the end of the song the rest is silence.  Returns the number of those blocks that
-    // hold decoded audio.  "Could not read because file is not open" when not open.
-    std::uint32_t ReadBlocks(void* destination, std::uint32_t n);
-    // The same for any whole number of sample frames: fills exactly `bytes` bytes.
-    // Returns the bytes that came from the song (the rest is silence).
-    PcmBytes ReadBytes(void* destination, PcmBytes bytes);
+    // Decodes whole sample frames into destination (ReadBlocks reads blocks through it):
+    // fills exactly `bytes` bytes and returns those that came from the song (the rest
+    // is silence).
+    PcmBytes ReadBytes(void* destination, PcmBytes bytes) override;
 
-    std::optional<PcmFormat> GetFormat() const;
-    std::uint32_t GetDurationMs() const { return m_bOpen ? m_nDuration : 0; }
-    // Song position just past its last sample, in bytes: the song's exact length, or
-    // where the file's audio ran out when decoding found it shorter than announced.
-    SongBytes SongEnd() const;
-    PcmBytes GetBlockSize() const { return m_nBlockSize; }
+    std::optional<PcmFormat> GetFormat() const override;
+    std::uint32_t GetDurationMs() const override { return m_bOpen ? m_nDuration : 0; }
+    SongBytes SongEnd() const override;
+    PcmBytes GetBlockSize() const override { return m_nBlockSize; }
     std::uint32_t GetBlockCount() const { return m_nBlockCount; }
     std::uint32_t GetBlockIndex() const { return m_nBlockIndex; }
-
-    // PCM bytes of this song's format to whole milliseconds and back (0 when not open).
-    std::uint32_t BytesToMs(SongBytes bytes) const;
-    SongBytes MsToBytes(std::uint32_t ms) const;
 
     static constexpr std::uint32_t ToMs(std::uint32_t minutes, std::uint32_t seconds, std::uint32_t ms)
     {
@@ -103,25 +91,21 @@ public:
     static SeekPoint PlanSeekToByte(const PcmFormat& format, PcmBytes blockSize, SongBytes position);
 
     // The equalizer record in force; kept across Open, so a decoder keeps its sound.
-    // Decoded with equalizerHeadroom(record) of room: a boosting record gives PCM that
-    // much below the song's true level, which the player's makeup gain restores.
-    void SetEqualizer(const EqualizerRecord& record);
-    void GetEqualizer(EqualizerRecord& record) const { record = m_eqRecord; }
-    // The factor by which the PCM lies below the song's true level: 1 unless the
-    // equalizer boosts.
-    float Headroom() const { return m_fHeadroom; }
+    // libmpg123's own equalizer, with the record's headroom taken off every band.
+    void SetEqualizer(const EqualizerRecord& record) override;
+    void GetEqualizer(EqualizerRecord& record) const override { record = m_eqRecord; }
+    float Headroom() const override { return m_fHeadroom; }
 
     // The DSP effect every decoded block passes through, or none (nullptr).  Setting one
     // replaces the previous, so a decoder never carries two; the filter is prepared for
     // the song's format.  The filter must outlive its use here (until replaced or the
     // decoder is gone).
-    void SetDspFilter(DspFilter* filter);
+    void SetDspFilter(DspFilter* filter) override;
 
 private:
     void applyEqualizer();
     PcmBytes filtered(unsigned char* data, PcmBytes bytes);
 
-    MessageService& m_messages;
     std::unique_ptr<Mpg123Stream> m_stream;
     bool m_bOpen = false;
     PcmFormat m_format;

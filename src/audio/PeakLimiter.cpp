@@ -17,6 +17,9 @@ inline std::int16_t saturate(float s) noexcept
     return static_cast<std::int16_t>(s < 0.0f ? s - 0.5f : s + 0.5f);
 }
 
+// Peaks within this factor (1 dB) of the held one keep it held.
+constexpr float kHoldWithin = 1.122f;
+
 // How far a sample lies beyond full scale, as a multiple of it (at most 1 inside).
 inline float excess(float s) noexcept
 {
@@ -57,6 +60,11 @@ void PeakLimiter::limit(const float* in, std::int16_t* out, PcmFrames frames) no
         const float peak = over ? std::max(excess(l), excess(r)) : 1.0f;
         if (peak >= m_envelope) {
             m_envelope = peak;
+            m_holdLeft = m_holdFrames;
+        } else if (over && peak * kHoldWithin >= m_envelope) {
+            // Peaks a little below the held one (a real song's vary from cycle to cycle)
+            // keep it: let go of it, and the next of them would be met by a lower gain
+            // on its way up, its top held at full scale.
             m_holdLeft = m_holdFrames;
         } else if (m_holdLeft > 0) {
             --m_holdLeft;

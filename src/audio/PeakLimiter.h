@@ -6,8 +6,9 @@
 // 16 bits for a while, the output is the rounded sum, bit for bit, as if there were no
 // limiter.  A peak beyond full scale (an equalizer boost, two loud songs in a mix) lowers
 // the gain of both sides at once, just enough to bring that peak to full scale, holds it
-// for kHoldMs so that the following cycles of even a low tone come out whole, then lets
-// it rise back over about kReleaseMs.  Only the rising edge of the first peak is held at
+// while peaks within 1 dB of it keep coming and kHoldMs after (so that the following
+// cycles of even a low tone come out whole), then lets it rise back over about
+// kReleaseMs.  Only the rising edge of the first peak is held at
 // full scale; everything after it keeps its shape, where clipping would flatten every
 // peak.  No look-ahead: it would delay every card's output, limited or not.
 //

@@ -8,7 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/VirtualClock.h"
 #include "support/TestHome.h"
-#include "support/ToneSongs.h"
+#include "support/SongFiles.h"
 #include "support/WavReader.h"
 
 #include <gtest/gtest.h>
@@ -346,11 +346,16 @@ EqualizerRecord band(int b, std::int8_t value)
 
 TEST(PlayerChannel, AnEqualizerBoostPastFullScaleIsRoundedOffNotClipped)
 {
-    // A tone at -10 dBFS (440 Hz left, 660 Hz right, both in the lowest band) with that
-    // band at +12 dB would come out at +2 dBFS.
+    // A tone at -10 dBFS (440 Hz, in the lowest band) with that band at +12 dB would
+    // come out at +2 dBFS.
     QTemporaryDir dir;
     const QString song = dir.filePath("tone.mp3");
-    ASSERT_TRUE(makeToneSong(song, ToneSong { 3000, 440, 0.316 }));
+    SongFileSpec spec;
+    spec.format = SongFormat::Mp3;
+    spec.coding = SampleCoding::Lossy;
+    spec.frames = 3 * 44100;
+    QString why;
+    ASSERT_TRUE(writeSongFile(song, spec, sineSignal(440, 44100, 0.316f), &why)) << why.toStdString();
     ChannelRig rig;
     auto channel = rig.channel(ChannelKind::DeckA);
     channel->setShapingHook([] { return CPlayerChannel::Shaping { band(0, 50), nullptr }; });

@@ -2,7 +2,7 @@
 
 #include "app/player/TransportMath.h"
 #include "audio/DspFilter.h"
-#include "audio/Mp3Decoder.h"
+#include "audio/SongDecoder.h"
 #include "audio/SongAnalyzer.h"
 #include "audio/SoundBuffer.h"
 #include "library/CSongArray.h"
@@ -434,14 +434,14 @@ void MainPlayer::OnDeckPositioned(Deck deck)
     // Where the song now is counts as the deck's last tick: a seek past the mix point
     // must not look like playback that passed it.
     const CPlayerChannel& channel = DeckChannel(deck);
-    if (const CMp3Decoder* decoder = channel.Decoder())
+    if (const SongDecoder* decoder = channel.Decoder())
         RemainingSeen(deck) = transport::remainingSeconds(channel.DurationMs(), decoder->BytesToMs(channel.Played()));
 }
 
 void MainPlayer::OnDeckTimer(Deck deck)
 {
     CPlayerChannel& channel = DeckChannel(deck);
-    const CMp3Decoder* decoder = channel.Decoder();
+    const SongDecoder* decoder = channel.Decoder();
     if (!channel.IsLoaded() || !decoder)
         return;
     const std::uint32_t lengthMs = channel.DurationMs();

@@ -2,8 +2,8 @@
 #include "app/player/MixRenderer.h"
 #include "settings/AppSettings.h"
 #include "settings/RegistrySettings.h"
+#include "support/SongFiles.h"
 #include "support/TestHome.h"
-#include "support/ToneSongs.h"
 #include "support/WavReader.h"
 
 #include <QDir>
@@ -189,40 +189,51 @@ TEST(MixRenderer, ASongTooShortForAMixStartsOnTheLastSampleOfTheOneBefore)
     // The lengths fall between the decks' 20 ms ticks.
     struct Case {
         const char* what;
-        ToneSong first;
+        int ms;
+        std::uint32_t rate;
+        int channels;
+        QStringList lameRate;
     };
     const Case cases[] = {
-        { "20 s at 64 kbit/s", { 20013, 440, 0.5, 44100, 2, { "-b", "64" } } },
-        { "45 s at 128 kbit/s", { 45007, 440, 0.5, 44100, 2, { "-b", "128" } } },
-        { "90 s at 192 kbit/s", { 90031, 440, 0.5, 44100, 2, { "-b", "192" } } },
-        { "61.5 s of variable rate", { 61517, 440, 0.5, 44100, 2, { "-V", "4" } } },
-        { "30 s mono at 48 kHz", { 30011, 440, 0.5, 48000, 1, { "-b", "96", "-m", "m" } } },
+        { "20 s at 64 kbit/s", 20013, 44100, 2, { "-b", "64" } },
+        { "45 s at 128 kbit/s", 45007, 44100, 2, { "-b", "128" } },
+        { "90 s at 192 kbit/s", 90031, 44100, 2, { "-b", "192" } },
+        { "61.5 s of variable rate", 61517, 44100, 2, { "-V", "4" } },
+        { "30 s mono at 48 kHz", 30011, 48000, 1, { "-b", "96" } },
     };
     TestHome home;
     QTemporaryDir outDir;
     const QString next = outDir.filePath("next.mp3");
-    ASSERT_TRUE(makeToneSong(next, ToneSong { 2000, 660, 0.5 }));
+    SongFileSpec spec;
+    spec.format = SongFormat::Mp3;
+    spec.coding = SampleCoding::Lossy;
+    spec.frames = 2 * 44100;
+    QString why;
+    ASSERT_TRUE(writeSongFile(next, spec, sineSignal(660, 44100), &why)) << why.toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString first = outDir.filePath("first.mp3");
-        ASSERT_TRUE(makeToneSong(first, c.first));
+        spec.rate = c.rate;
+        spec.channels = c.channels;
+        spec.frames = std::int64_t(c.rate) * c.ms / 1000;
+        ASSERT_TRUE(writeMp3File(first, spec, sineSignal(440, c.rate), c.lameRate, &why)) << why.toStdString();
         const QString out = outDir.filePath("mix.wav");
         const Render r = render(writePlayList(outDir.path(), { first, next }), out, home.paths());
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
 
         WavData wav;
         ASSERT_TRUE(readWav(out, wav));
-        const int end = int(std::lround(c.first.ms / 1000.0 * wav.rate));
+        const int end = int(std::lround(c.ms / 1000.0 * wav.rate));
         const int ms = wav.rate / 1000;
-        // The first song to its end (the left channel carries 440 Hz, the next 660 Hz)...
+        // The first song to its end (a 440 Hz tone, the next one 660 Hz)...
         EXPECT_GT(toneAmplitude(wav, 0, end - 25 * ms, 20 * ms, 440), 10000.0) << "the first song's end is missing";
         // ...then no more than 50 ms of silence...
         const int quiet = longestQuiet(wav, end - 500 * ms, 2000 * ms, 400);
         EXPECT_LT(quiet, 50 * ms) << "silence of " << quiet / ms << " ms";
         // ...then the next song, all of it.
         EXPECT_GT(toneAmplitude(wav, 0, end + 50 * ms, 20 * ms, 660), 10000.0);
-        EXPECT_GT(double(wav.frames()) / wav.rate, (c.first.ms + 2000) / 1000.0 - 0.001);
-        EXPECT_LT(double(wav.frames()) / wav.rate, (c.first.ms + 2000) / 1000.0 + 0.2);
+        EXPECT_GT(double(wav.frames()) / wav.rate, (c.ms + 2000) / 1000.0 - 0.001);
+        EXPECT_LT(double(wav.frames()) / wav.rate, (c.ms + 2000) / 1000.0 + 0.2);
     }
 }
 
@@ -517,4 +528,81 @@ TEST(MixRenderer, TheSheetIsWrittenOnlyOnceItsWavIsInPlaceAndNamesItExactly)
     EXPECT_TRUE(r.err.contains("cannot write the CUE sheet")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(both));
     EXPECT_FALSE(QFile::exists(outDir.filePath("both.cue")));
+}
+
+TEST(MixRenderer, ASetOfEveryFormatIsHeardSongBySongInOrderAtTrueSpeed)
+{
+    TestHome home;
+    QTemporaryDir outDir;
+    storeOption(home.paths(), QStringLiteral("StartMixTime"), 3);
+    struct Song {
+        const char* name;
+        SongFileSpec spec;
+        double hz;
+    };
+    // Ten seconds each, at rates and in channel layouts the formats are met in.
+    const std::vector<Song> songs {
+        { "one", { SongFormat::Flac, SampleCoding::Pcm24, 48000, 2, 480000 }, 330 },
+        { "two", { SongFormat::Mp4, SampleCoding::Lossy, 44100, 2, 441000 }, 392 },
+        { "three", { SongFormat::Wav, SampleCoding::Pcm16, 96000, 1, 960000 }, 440 },
+        { "four", { SongFormat::OggVorbis, SampleCoding::Lossy, 44100, 2, 441000 }, 523 },
+        { "five", { SongFormat::Aiff, SampleCoding::Pcm16, 22050, 2, 220500 }, 587 },
+        { "six", { SongFormat::Opus, SampleCoding::Lossy, 48000, 2, 480000 }, 659 },
+        { "seven", { SongFormat::Mp4, SampleCoding::Alac, 44100, 2, 441000 }, 740 },
+        { "eight", { SongFormat::Mp3, SampleCoding::Lossy, 44100, 2, 441000 }, 880 },
+    };
+    // Files that cannot be decoded among them are skipped, each with its format's word.
+    const QString badFlac = outDir.filePath("broken.flac");
+    const QString badM4a = outDir.filePath("broken.m4a");
+    for (const QString& bad : { badFlac, badM4a }) {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4000, 'x'));
+    }
+    QStringList list;
+    for (const Song& s : songs) {
+        const QString path = outDir.filePath(QString::fromLatin1(s.name) + QLatin1Char('.') + songFileExtension(s.spec));
+        QString why;
+        ASSERT_TRUE(writeSongFile(path, s.spec, sineSignal(s.hz, s.spec.rate, 0.4f), &why)) << why.toStdString();
+        list << path;
+        if (list.size() == 2)
+            list << badFlac;
+        if (list.size() == 6)
+            list << badM4a;
+    }
+    const QString out = outDir.filePath("set.wav");
+    const QString cue = outDir.filePath("set.cue");
+    const Render r = render(writePlayList(outDir.path(), list), out, home.paths(), {}, cue);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("skipping %1: not a FLAC file").arg(badFlac))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("skipping %1: not an MP4 audio file").arg(badM4a))) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QLatin1String("skipping")), 2) << r.err.toStdString();
+
+    QFile sheet(cue);
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    QStringList titles;
+    QList<double> starts;
+    for (const QString& line : QString::fromUtf8(sheet.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("    TITLE ")))
+            titles << line.mid(11).chopped(1);
+        if (line.startsWith(QLatin1String("    INDEX 01 "))) {
+            const QStringList t = line.mid(13).split(QLatin1Char(':'));
+            starts << t[0].toInt() * 60 + t[1].toInt() + t[2].toInt() / 75.0;
+        }
+    }
+    ASSERT_EQ(starts.size(), qsizetype(songs.size()));
+    WavData wav;
+    ASSERT_TRUE(readWav(out, wav));
+    double previous = -1;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        SCOPED_TRACE(songs[i].name);
+        EXPECT_EQ(titles.value(qsizetype(i)), QString::fromLatin1(songs[i].name));
+        const double heard = firstHeard(wav, 0, songs[i].hz, 3000.0);
+        EXPECT_GT(heard, previous);
+        previous = heard;
+        // Alone on the air between the mixes: its own pitch, on both sides.
+        const int from = int((starts[qsizetype(i)] + 4.0) * wav.rate);
+        for (int side = 0; side < 2; ++side)
+            EXPECT_NEAR(zeroCrossingFrequency(wav, side, from, wav.rate / 2), songs[i].hz, songs[i].hz * 0.01);
+    }
 }
