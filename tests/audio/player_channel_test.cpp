@@ -350,12 +350,10 @@ TEST(PlayerChannel, AnEqualizerBoostPastFullScaleIsRoundedOffNotClipped)
     // come out at +2 dBFS.
     QTemporaryDir dir;
     const QString song = dir.filePath("tone.mp3");
-    SongFileSpec spec;
-    spec.format = SongFormat::Mp3;
-    spec.coding = SampleCoding::Lossy;
-    spec.frames = 3 * 44100;
     QString why;
-    ASSERT_TRUE(writeSongFile(song, spec, sineSignal(440, 44100, 0.316f), &why)) << why.toStdString();
+    ASSERT_TRUE(writeSongFile(song, { SongFormat::Mp3, SampleCoding::Lossy, 44100, 2, 3 * 44100 },
+                              sineSignal(440, 44100, 0.316f), &why))
+        << why.toStdString();
     ChannelRig rig;
     auto channel = rig.channel(ChannelKind::DeckA);
     channel->setShapingHook([] { return CPlayerChannel::Shaping { band(0, 50), nullptr }; });

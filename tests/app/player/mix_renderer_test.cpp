@@ -204,18 +204,14 @@ TEST(MixRenderer, ASongTooShortForAMixStartsOnTheLastSampleOfTheOneBefore)
     TestHome home;
     QTemporaryDir outDir;
     const QString next = outDir.filePath("next.mp3");
-    SongFileSpec spec;
-    spec.format = SongFormat::Mp3;
-    spec.coding = SampleCoding::Lossy;
-    spec.frames = 2 * 44100;
     QString why;
-    ASSERT_TRUE(writeSongFile(next, spec, sineSignal(660, 44100), &why)) << why.toStdString();
+    ASSERT_TRUE(writeSongFile(next, { SongFormat::Mp3, SampleCoding::Lossy, 44100, 2, 2 * 44100 }, sineSignal(660, 44100),
+                              &why))
+        << why.toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString first = outDir.filePath("first.mp3");
-        spec.rate = c.rate;
-        spec.channels = c.channels;
-        spec.frames = std::int64_t(c.rate) * c.ms / 1000;
+        const SongFileSpec spec { SongFormat::Mp3, SampleCoding::Lossy, c.rate, c.channels, std::int64_t(c.rate) * c.ms / 1000 };
         ASSERT_TRUE(writeMp3File(first, spec, sineSignal(440, c.rate), c.lameRate, &why)) << why.toStdString();
         const QString out = outDir.filePath("mix.wav");
         const Render r = render(writePlayList(outDir.path(), { first, next }), out, home.paths());
