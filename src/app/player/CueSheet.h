@@ -11,8 +11,14 @@
 //       PERFORMER "Marla Voss"
 //       INDEX 01 00:00:00
 //
-// Times are minutes, seconds and frames of 1/75 s.  Texts are UTF-8; a double quote in a
-// text becomes a single one, as the format has no escape for it.
+// Times are minutes, seconds and frames of 1/75 s.  Texts are UTF-8 in double quotes;
+// the format has no escape, so a text holding a double quote goes in single quotes,
+// which readers accept alike.  A title holding both kinds keeps its single ones and has
+// its double ones made single; a file name holding both cannot be written (cueQuoted).
+//
+// A sheet holds 99 tracks, the most the format numbers (and many readers keep).  A
+// longer set gets one sheet per 99 songs, all naming the same WAV: "mix.cue" lists songs
+// 1 to 99, "mix-2.cue" songs 100 to 198 as its tracks 01 to 99, and so on.
 
 #include "app/player/MainPlayerView.h"
 
@@ -20,6 +26,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class Clock;
@@ -30,14 +37,22 @@ struct CueTrack {
     QString performer; // empty for a file that is not in the library
 };
 
-// The most tracks a CUE sheet can hold.
+// The most tracks one CUE sheet holds.
 inline constexpr int kMaxCueTracks = 99;
 
 // "mm:ss:ff"; minutes go past 99 for very long sets.
 QString cueTime(std::int64_t ms);
-// The sheet for a WAV file named wavFile (as written on the FILE line: relative to the
-// sheet's folder); only the first kMaxCueTracks tracks.
-QByteArray formatCueSheet(const std::vector<CueTrack>& tracks, const QString& title, const QString& wavFile);
+// A file name as the FILE line quotes it; nothing when it cannot be quoted so that a
+// reader finds the file again (it holds both kinds of quotation mark, or a line break).
+std::optional<QByteArray> cueQuoted(const QString& fileName);
+// The sheets for a WAV file named wavFile (as written on the FILE line: relative to the
+// sheets' folder, and quotable), kMaxCueTracks tracks each; at least one.  Sheet n > 1
+// is titled "title (n)".
+std::vector<QByteArray> formatCueSheets(const std::vector<CueTrack>& tracks, const QString& title,
+                                        const QString& wavFile);
+// Where sheet n (from 1) of a set goes when the first goes to firstSheet: "a/mix.cue",
+// then "a/mix-2.cue", "a/mix-3.cue"...
+QString cueSheetPath(const QString& firstSheet, int n);
 
 // The renderer's view of the main player: shows nothing and notes the time, on the
 // render's clock, at which each song started.
