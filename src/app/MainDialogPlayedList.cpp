@@ -21,14 +21,13 @@
 
 void CMainDialog::CreatePlayedList()
 {
-    // A save that fails while music plays is said once, on this thread.
+    // A save that fails while music plays is said once, on this thread; so is a file saved
+    // without its backup.
     m_pFileWriter = std::make_unique<BackgroundFileWriter>(
-        m_services.clock, [window = QPointer<CMainDialog>(this)](const QString& path, const QString& error) {
+        m_services.clock,
+        [window = QPointer<CMainDialog>(this)](WriteFault fault, const QString& path, const QString& error) {
             if (window)
-                window->m_services.messages.show({ QStringLiteral("\"%1\" could not be saved (%2). Spinhall will keep "
-                                                                  "trying after every change.")
-                                                       .arg(path, error),
-                                                   appTitle(), MsgIcon::Warning });
+                window->m_services.messages.show({ writeFaultMessage(fault, path, error), appTitle(), MsgIcon::Warning });
         });
     m_pPlayedModel = std::make_unique<PlayedListModel>();
     m_pPlayedCommands = std::make_unique<PlayedListCommands>(*m_pPlayedModel, *m_pPlayListModel, m_pLibrary->m_arrSongs,
