@@ -83,6 +83,9 @@ QString PlayedListCommands::RecordPath(const CPlayedRecord& record) const
     // identifier counts only when it still has the record's file name.
     if (const CSongRecord* song = m_songs.FindById(record.songId); song && song->GetFileName() == record.name)
         return song->GetFullPath();
+    // The song has left the library (or been renumbered): the file it was played from.
+    if (!record.path.isEmpty())
+        return record.path;
     if (const CSongRecord* song = m_songs.FindByFileName(record.name))
         return song->GetFullPath();
     return record.name;
