@@ -64,6 +64,8 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     setObjectName(QStringLiteral("102"));
     // The design size: the resizable layout measures every change from it.
     resize(mainlayout::kDesignSize);
+    // A large drop must not hold up the window and the deck timers.
+    m_pPlayListModel->MeasureLengthsInBackground(services.clock);
     CreatePlayedList();
     CreatePlayer();
     CreateHeadphone();

@@ -46,10 +46,11 @@ void CMainDialog::ConnectPlayedList()
 void CMainDialog::LogPlayed(const CSongRecord* song, const QString& path)
 {
     // The length is the "Len" text of the play list entry being started, which is still
-    // at the front; anything else is measured from the file.
+    // at the front; anything else, and a length still being measured, is measured from
+    // the file.
     QString length;
     const PlayListEntry* front = m_pPlayListModel->FrontEntry();
-    if (front && ResolvePlayListEntry(*front, m_pLibrary->m_arrSongs).path == path)
+    if (front && !front->lengthPending && ResolvePlayListEntry(*front, m_pLibrary->m_arrSongs).path == path)
         length = front->length;
     else
         length = lengthTextOf(path);

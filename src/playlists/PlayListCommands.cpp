@@ -153,7 +153,7 @@ PlayListEntry PlayListCommands::entryForPath(const QString& fullPath) const
 {
     if (const CSongRecord* song = m_songs.FindByPath(fullPath))
         return libraryEntry(*song, song->GetFileName());
-    return PlayListEntry { fullPath, kTagLoadedPath, lengthTextOf(fullPath), {}, {} };
+    return loadedPathEntry(fullPath);
 }
 
 int PlayListCommands::AppendFiles(const QStringList& paths)
@@ -216,12 +216,17 @@ bool PlayListCommands::SavePlaylistFile(const QString& path)
     return true;
 }
 
-QString leftOutOfPlayListMessage(const QString& listPath, const QStringList& refused)
+QString refusedPathsText(const QStringList& refused)
 {
     QString names;
     for (const QString& p : refused)
         names += QStringLiteral("\n\"%1\" (%2)").arg(printableFileName(p), playListPathProblem(p));
+    return names;
+}
+
+QString leftOutOfPlayListMessage(const QString& listPath, const QStringList& refused)
+{
     return QStringLiteral("The play list was saved as \"%1\" without these songs, because a play list file cannot "
                           "hold their paths:%2")
-        .arg(listPath, names);
+        .arg(listPath, refusedPathsText(refused));
 }

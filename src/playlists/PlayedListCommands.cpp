@@ -147,7 +147,7 @@ int PlayedListCommands::InsertAgain(QList<int> rows, int at)
             if (const CSongRecord* byPath = m_songs.FindByPath(record.name))
                 m_playList.InsertSong(row, *byPath);
             else
-                m_playList.InsertEntry(row, PlayListEntry { record.name, kTagLoadedPath, lengthTextOf(record.name), {}, {} });
+                m_playList.InsertEntry(row, loadedPathEntry(record.name));
         } else {
             missing.append(record.name);
             continue;
