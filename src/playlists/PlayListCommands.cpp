@@ -197,14 +197,19 @@ int PlayListCommands::AppendDroppedFiles(const QStringList& paths)
 
 bool PlayListCommands::SavePlaylistFile(const QString& path)
 {
+    const PlayListFormat format = playListFormatOf(path);
     std::vector<PlayListSong> songs;
     songs.reserve(m_list.Entries().size());
     for (const PlayListEntry& entry : m_list.Entries()) {
         const ResolvedEntry resolved = ResolvePlayListEntry(entry, m_songs);
-        songs.push_back({ resolved.path, displayTitle(resolved), secondsOfLengthText(entry.length) });
+        // A length still being measured is measured here, for the types that hold one.
+        const QString length = entry.lengthPending && format != PlayListFormat::Spinhall
+            ? lengthTextOf(lengthSourcePath(entry))
+            : entry.length;
+        songs.push_back({ resolved.path, displayTitle(resolved), secondsOfLengthText(length) });
     }
     QStringList refused;
-    const QByteArray bytes = writePlayList(playListFormatOf(path), songs, &refused);
+    const QByteArray bytes = writePlayList(format, songs, &refused);
     QString error;
     if (!writeFileAtomically(path, bytes, &error)) {
         m_messages.show({ QStringLiteral("The play list could not be saved as \"%1\".\n%2").arg(path, error), appTitle(),
