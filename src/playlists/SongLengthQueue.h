@@ -31,7 +31,9 @@ class PlayListModel;
 
 class SongLengthQueue {
 public:
-    static constexpr int kTickMs = 10;
+    // The worker looks for songs every kTickMs and measures all it holds, at most
+    // kInFlight: some 1,600 songs a second when their headers are quick to read.
+    static constexpr int kTickMs = 20;
     static constexpr size_t kInFlight = 32;
     // The length text of the song file at path ("%02d:%02d"), empty when it cannot be
     // measured.  Runs on the worker.
