@@ -2,6 +2,7 @@
 
 #include "audio/AudioThread.h"
 #include "audio/MixFrames.h"
+#include "audio/MixTap.h"
 #include "audio/Voice.h"
 
 #include <algorithm>
@@ -93,6 +94,27 @@ void CardMixer::detach(Voice* voice)
     }
 }
 
+bool CardMixer::attachTap(MixTap* tap)
+{
+    for (auto& slot : m_taps) {
+        MixTap* expected = nullptr;
+        if (slot.compare_exchange_strong(expected, tap))
+            return true;
+    }
+    return false;
+}
+
+void CardMixer::detachTap(MixTap* tap)
+{
+    for (auto& slot : m_taps) {
+        MixTap* expected = tap;
+        if (slot.compare_exchange_strong(expected, nullptr)) {
+            waitForPass();
+            return;
+        }
+    }
+}
+
 void CardMixer::waitForPass() const
 {
     // Pairs with the increment at the start of mix(): either the pass began after our
@@ -109,11 +131,18 @@ void CardMixer::mix(std::int16_t* out, PcmFrames frames) noexcept
 {
     AudioThreadScope scope;
     m_passes.fetch_add(1);
+    std::int16_t* const begin = out;
+    const PcmFrames total = frames;
     while (frames > 0) {
         const PcmFrames n = std::min(frames, kStepFrames);
         mixStep(out, n);
         out += std::size_t(n) * 2;
         frames -= n;
+    }
+    // Last: the taps get the output exactly as the card plays it.
+    for (auto& slot : m_taps) {
+        if (MixTap* tap = slot.load())
+            tap->push(begin, total);
     }
     m_passes.fetch_add(1);
 }
