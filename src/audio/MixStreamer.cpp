@@ -31,6 +31,20 @@ QByteArray mountOf(const QString& mount)
     return (m.startsWith(QLatin1Char('/')) ? m : QLatin1Char('/') + m).toUtf8();
 }
 
+// Why a connection failed or ended, in the user's terms; libshout's own text otherwise.
+QString reasonOf(shout_t* shout, int code, bool connecting)
+{
+    switch (code) {
+    case SHOUTERR_NOLOGIN:
+        return QStringLiteral("the server refused the user name, the password or the mount");
+    case SHOUTERR_NOCONNECT:
+    case SHOUTERR_SOCKET:
+        return connecting ? QStringLiteral("nothing answers at that address") : QStringLiteral("the connection was lost");
+    default:
+        return QString::fromUtf8(shout_get_error(shout));
+    }
+}
+
 // The stream title as MP3 listeners' players show it.
 QString streamTitle(const QString& title, const QString& artist)
 {
@@ -137,7 +151,7 @@ void MixStreamer::connect()
     } else if (result == SHOUTERR_BUSY || result == SHOUTERR_RETRY) {
         m_state.store(int(StreamState::Connecting));
     } else {
-        lose(QString::fromUtf8(shout_get_error(m_shout)));
+        lose(reasonOf(m_shout, result, true));
     }
 }
 
@@ -150,7 +164,7 @@ void MixStreamer::pollConnecting()
         if (m_clock.nowMs() - m_connectStartMs >= kConnectTimeoutMs)
             lose(QStringLiteral("the server did not answer"));
     } else {
-        lose(QString::fromUtf8(shout_get_error(m_shout)));
+        lose(reasonOf(m_shout, result, true));
     }
 }
 
@@ -196,7 +210,7 @@ void MixStreamer::sendAudio()
         static const unsigned char nothing = 0;
         const int result = shout_send(m_shout, &nothing, 0);
         if (result != SHOUTERR_SUCCESS && result != SHOUTERR_BUSY)
-            lose(QString::fromUtf8(shout_get_error(m_shout)));
+            lose(reasonOf(m_shout, result, false));
         return;
     }
     bool titleChanged = false;
@@ -222,7 +236,7 @@ bool MixStreamer::sendEncoded()
     const int result = shout_send(m_shout, reinterpret_cast<const unsigned char*>(m_encoded.constData()),
                                   std::size_t(m_encoded.size()));
     if (result != SHOUTERR_SUCCESS && result != SHOUTERR_BUSY) {
-        lose(QString::fromUtf8(shout_get_error(m_shout)));
+        lose(reasonOf(m_shout, result, false));
         return false;
     }
     m_sentBytes.fetch_add(std::uint64_t(m_encoded.size()), std::memory_order_relaxed);
