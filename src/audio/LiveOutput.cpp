@@ -115,11 +115,15 @@ void LiveOutput::ToggleRecording()
 
 RecordingStatus LiveOutput::Recording() const
 {
-    RecordingStatus status;
-    status.path = m_lastRecordingPath;
-    if (!m_recorder)
+    if (!IsRecording()) {
+        RecordingStatus status = m_stopped;
+        if (m_recorder) // still writing out its end
+            status.fileBytes = m_recorder->fileBytes();
         return status;
-    status.running = IsRecording();
+    }
+    RecordingStatus status;
+    status.running = true;
+    status.path = m_lastRecordingPath;
     status.elapsedMs = m_clock.nowMs() - m_recordingStartMs;
     status.fileBytes = m_recorder->fileBytes();
     status.droppedFrames = m_recorder->tap().droppedFrames();
@@ -129,6 +133,8 @@ RecordingStatus LiveOutput::Recording() const
 void LiveOutput::endRecording()
 {
     detach(m_recorder->tap());
+    m_stopped = Recording();
+    m_stopped.running = false;
     m_recorder->finishSoon();
     m_recordingStopping = true;
     writeCueSheet();
@@ -136,6 +142,7 @@ void LiveOutput::endRecording()
 
 void LiveOutput::finishRecording()
 {
+    m_stopped.fileBytes = m_recorder->fileBytes();
     m_recorder.reset();
     m_recordingStopping = false;
     if (m_cueWriter)
@@ -281,7 +288,6 @@ void LiveOutput::followMainCard()
     const std::shared_ptr<SoundCard> card = m_mainCardSource();
     if (!card || card == m_card)
         return;
-    const std::shared_ptr<SoundCard> old = m_card;
     const bool recording = IsRecording();
     const bool streaming = m_streamer != nullptr;
     if (recording)
@@ -296,9 +302,7 @@ void LiveOutput::followMainCard()
             // The file goes on with the new card's output.
         } else {
             // A card of another rate cannot go on in the same file.
-            m_recorder->finishSoon();
-            m_recordingStopping = true;
-            writeCueSheet();
+            endRecording();
             recordingLost = true;
         }
     }

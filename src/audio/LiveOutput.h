@@ -42,7 +42,8 @@ struct AppSettings;
 
 struct RecordingStatus {
     bool running = false;
-    QString path;                   // the recording's file; the last one after it stopped
+    // The recording's file.  After a recording stopped, the figures of that recording.
+    QString path;
     std::int64_t elapsedMs = 0;     // since it started, on the clock
     std::uint64_t fileBytes = 0;    // written so far
     std::uint64_t droppedFrames = 0; // of the card's audio, lost because the writer was behind
@@ -138,6 +139,7 @@ private:
     std::int64_t m_recordingStartMs = 0;
     std::vector<CueTrack> m_cueTracks;
     QString m_lastRecordingPath;
+    RecordingStatus m_stopped; // the last recording's figures once it stopped
     std::unique_ptr<BackgroundFileWriter> m_cueWriter;
 
     std::unique_ptr<MixStreamer> m_streamer;

@@ -265,6 +265,29 @@ TEST(LiveRecording, TheRecordingFollowsAReplacedMainCard)
     EXPECT_TRUE(rig.messages.shown.isEmpty());
 }
 
+TEST(LiveRecording, AMainCardOfAnotherRateEndsTheRecordingWithOneMessage)
+{
+    LiveRig rig(RecordingFormat::Flac);
+    rig.startSong(440, QStringLiteral("Song"));
+    ASSERT_TRUE(rig.live->StartRecording());
+    rig.clock.advance(1000);
+    const QString path = rig.live->Recording().path;
+    rig.mainCard = std::make_shared<SoundCard>(QStringLiteral("other"), PcmFormat { 48000, 16, 2 });
+    rig.clock.advance(1000);
+    EXPECT_FALSE(rig.live->IsRecording());
+    ASSERT_EQ(rig.messages.shown.size(), 1);
+    EXPECT_TRUE(rig.messages.shown[0].text.contains(QLatin1String("main sound card changed")));
+    EXPECT_TRUE(rig.messages.shown[0].text.contains(QFileInfo(path).fileName()));
+    // The second before the change is in the file, and the file is complete.
+    WavData wav;
+    ASSERT_TRUE(decodeRecording(path, wav));
+    EXPECT_NEAR(wav.frames() / 44100.0, 1.0, 0.3);
+    EXPECT_EQ(rig.live->Recording().path, path);
+    EXPECT_FALSE(rig.live->Recording().running);
+    EXPECT_GT(rig.live->Recording().fileBytes, 0u);
+    EXPECT_EQ(std::int64_t(rig.live->Recording().fileBytes), QFileInfo(path).size());
+}
+
 TEST(LiveRecording, AKillLosesAtMostTheLastFewSeconds)
 {
     // A child records on virtual time running as fast as it can, reporting after each

@@ -5,8 +5,8 @@
 // A tone plays on a null card under virtual time, advanced 100 ms at a time as fast as
 // the machine goes; the recording goes to FOLDER/Recordings in FORMAT ("FLAC", "WAV",
 // "MP3").  After each step it writes "at <ms>" to its output, unbuffered, so the test
-// knows how far it had come when it killed it.  It ends by itself after ten minutes of
-// audio in case nobody kills it.
+// knows how far it had come when it killed it.  Past 30 s of audio (a test that is slow
+// to kill it) it stops advancing and waits for the kill.
 
 #include "audio/AudioSystem.h"
 #include "audio/LiveOutput.h"
@@ -56,12 +56,16 @@ int main(int argc, char** argv)
     LiveOutput live({ clock, messages, settings, [&] { return device.card(); } });
     if (!live.StartRecording())
         return 1;
-    while (clock.nowMs() < 600000) {
+    while (clock.nowMs() < 30000) {
         clock.advance(100);
         char line[32];
         const int n = std::snprintf(line, sizeof line, "at %lld\n", static_cast<long long>(clock.nowMs()));
         if (write(STDOUT_FILENO, line, std::size_t(n)) != n)
             return 1;
+    }
+    // Until the kill; a test that went away without killing ends this with its pipe.
+    char byte;
+    while (read(STDIN_FILENO, &byte, 1) > 0) {
     }
     return 0;
 }
