@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -78,6 +79,8 @@ bool LiveOutput::StartRecording()
         return false;
     }
     if (!attach(recorder->tap())) {
+        recorder.reset();
+        QFile::remove(path);
         warn(m_messages, QStringLiteral("The recording cannot start: the main sound card has no room for it."));
         return false;
     }
