@@ -59,6 +59,19 @@ void addScaled(Voice& v, const float* in, float* sum, PcmFrames n, bool assign) 
     }
 }
 
+// Replaces the first slot holding from with to (a voice or tap attached: from null;
+// detached: to null); false when no slot holds from.
+template<class T, std::size_t N>
+bool swapSlot(std::array<std::atomic<T*>, N>& table, T* from, T* to)
+{
+    for (auto& slot : table) {
+        T* expected = from;
+        if (slot.compare_exchange_strong(expected, to))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CardMixer::CardMixer(const PcmFormat& cardFormat)
@@ -75,44 +88,24 @@ CardMixer::~CardMixer() = default;
 
 bool CardMixer::attach(Voice* voice)
 {
-    for (auto& slot : m_slots) {
-        Voice* expected = nullptr;
-        if (slot.compare_exchange_strong(expected, voice))
-            return true;
-    }
-    return false;
+    return swapSlot<Voice>(m_slots, nullptr, voice);
 }
 
 void CardMixer::detach(Voice* voice)
 {
-    for (auto& slot : m_slots) {
-        Voice* expected = voice;
-        if (slot.compare_exchange_strong(expected, nullptr)) {
-            waitForPass();
-            return;
-        }
-    }
+    if (swapSlot<Voice>(m_slots, voice, nullptr))
+        waitForPass();
 }
 
 bool CardMixer::attachTap(MixTap* tap)
 {
-    for (auto& slot : m_taps) {
-        MixTap* expected = nullptr;
-        if (slot.compare_exchange_strong(expected, tap))
-            return true;
-    }
-    return false;
+    return swapSlot<MixTap>(m_taps, nullptr, tap);
 }
 
 void CardMixer::detachTap(MixTap* tap)
 {
-    for (auto& slot : m_taps) {
-        MixTap* expected = tap;
-        if (slot.compare_exchange_strong(expected, nullptr)) {
-            waitForPass();
-            return;
-        }
-    }
+    if (swapSlot<MixTap>(m_taps, tap, nullptr))
+        waitForPass();
 }
 
 void CardMixer::waitForPass() const

@@ -168,15 +168,16 @@ void MixStreamer::pollConnecting()
     }
 }
 
+MixStreamer::Track MixStreamer::takeTrack()
+{
+    const std::lock_guard lock(m_trackMutex);
+    m_sentTrackSerial = m_trackSerial;
+    return { m_title, m_artist };
+}
+
 void MixStreamer::goOnAir()
 {
-    QString title, artist;
-    {
-        const std::lock_guard lock(m_trackMutex);
-        title = m_title;
-        artist = m_artist;
-        m_sentTrackSerial = m_trackSerial;
-    }
+    const auto [title, artist] = takeTrack();
     // A new connection starts a new stream: fresh encoder state and headers.
     m_encoded.clear();
     m_encodedDevice.seek(0);
@@ -247,13 +248,7 @@ bool MixStreamer::sendEncoded()
 
 void MixStreamer::sendTitle()
 {
-    QString title, artist;
-    {
-        const std::lock_guard lock(m_trackMutex);
-        title = m_title;
-        artist = m_artist;
-        m_sentTrackSerial = m_trackSerial;
-    }
+    const auto [title, artist] = takeTrack();
     if (m_settings.Format == StreamFormat::OggVorbis) {
         // Everything encoded so far belongs to the song before.
         if (!m_encoder->startTrack(title, artist))

@@ -97,6 +97,12 @@ private:
     bool sendEncoded();
     void sendTitle();
     void closeConnection();
+    struct Track {
+        QString title;
+        QString artist;
+    };
+    // The newest track, marked as sent.
+    Track takeTrack();
 
     Clock& m_clock;
     const BroadcastSettings m_settings;

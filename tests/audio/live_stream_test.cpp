@@ -49,6 +49,12 @@ BroadcastSettings broadcastTo(const IcecastServer& server, StreamFormat format)
     return s;
 }
 
+// A rig whose broadcast settings name the test's own server (not started yet).
+struct StreamRig : LiveRig {
+    explicit StreamRig(StreamFormat format) { settings.broadcast = broadcastTo(server, format); }
+    IcecastServer server;
+};
+
 bool onAir(const LiveRig& rig)
 {
     return rig.live->Stream().state == StreamState::OnAir;
@@ -93,10 +99,9 @@ TEST_F(LiveStream, AListenerHearsTheSetInOrderWithEachSongsTitle)
 {
     for (StreamFormat format : { StreamFormat::Mp3, StreamFormat::OggVorbis }) {
         SCOPED_TRACE(formatName(format).toStdString());
-        IcecastServer server;
+        StreamRig rig(format);
+        IcecastServer& server = rig.server;
         ASSERT_TRUE(server.start()) << server.diagnostics().toStdString();
-        LiveRig rig;
-        rig.settings.broadcast = broadcastTo(server, format);
         // Playing before the stream comes up: its title goes out with the first audio.
         rig.startSong(440, QStringLiteral("Alpha"), QStringLiteral("Ann"));
         rig.live->StartAtLaunch();
@@ -145,10 +150,9 @@ TEST_F(LiveStream, AListenerHearsTheSetInOrderWithEachSongsTitle)
 TEST_F(LiveStream, WhenTheServerGoesAwayTheMusicPlaysOnAndTheStreamComesBackByItself)
 {
     const LogCapture log;
-    IcecastServer server;
+    StreamRig rig(StreamFormat::Mp3);
+    IcecastServer& server = rig.server;
     ASSERT_TRUE(server.start()) << server.diagnostics().toStdString();
-    LiveRig rig;
-    rig.settings.broadcast = broadcastTo(server, StreamFormat::Mp3);
     rig.startSong(440, QStringLiteral("Alpha"));
     rig.live->StartStreaming();
     ASSERT_TRUE(pump(rig, nullptr, 20000, [&] { return onAir(rig); }));
@@ -206,9 +210,8 @@ TEST_F(LiveStream, WhenTheServerGoesAwayTheMusicPlaysOnAndTheStreamComesBackByIt
 TEST_F(LiveStream, AServerThatIsNotThereYetIsReportedOnceAndJoinedWhenItComes)
 {
     const LogCapture log;
-    IcecastServer server; // not started
-    LiveRig rig;
-    rig.settings.broadcast = broadcastTo(server, StreamFormat::OggVorbis);
+    StreamRig rig(StreamFormat::OggVorbis); // its server not started yet
+    IcecastServer& server = rig.server;
     rig.live->StartAtLaunch();
     EXPECT_TRUE(rig.live->IsStreaming());
     pump(rig, nullptr, 3000);
@@ -228,10 +231,9 @@ TEST_F(LiveStream, AServerThatIsNotThereYetIsReportedOnceAndJoinedWhenItComes)
 TEST_F(LiveStream, AWrongPasswordIsReportedWithoutItAndNewSettingsReconnect)
 {
     const LogCapture log;
-    IcecastServer server;
+    StreamRig rig(StreamFormat::Mp3);
+    IcecastServer& server = rig.server;
     ASSERT_TRUE(server.start()) << server.diagnostics().toStdString();
-    LiveRig rig;
-    rig.settings.broadcast = broadcastTo(server, StreamFormat::Mp3);
     const QString wrong = QStringLiteral("not-the-Pa55word");
     rig.settings.broadcast.Password = wrong;
     rig.live->StartAtLaunch();
@@ -258,9 +260,7 @@ TEST_F(LiveStream, AWrongPasswordIsReportedWithoutItAndNewSettingsReconnect)
 
 TEST_F(LiveStream, AStreamThatFallsBehindDropsAudioAndTheCardNeverWaits)
 {
-    LiveRig rig;
-    IcecastServer server; // never started: the worker only discards, and here not even that
-    rig.settings.broadcast = broadcastTo(server, StreamFormat::Mp3);
+    StreamRig rig(StreamFormat::Mp3); // its server never started: nothing to send to anyway
     rig.live->StartStreaming();
     // The clock stands still, so the streamer's worker gets no turn while the card
     // mixes 10 s: the tap fills, then drops, and every mix returns.

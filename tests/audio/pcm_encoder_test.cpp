@@ -45,6 +45,17 @@ const std::vector<Format>& formats()
     return all;
 }
 
+// An encoder of a format writing into memory.
+struct Encoding {
+    explicit Encoding(const Format& format)
+    {
+        out.open(QIODevice::ReadWrite);
+        encoder = format.make(out);
+    }
+    QBuffer out;
+    std::unique_ptr<PcmEncoder> encoder;
+};
+
 // A set of tones one after another, each secondsEach long, as the card would play it.
 std::vector<std::int16_t> toneSet(const std::vector<double>& tones, double secondsEach)
 {
@@ -74,15 +85,13 @@ TEST(PcmEncoders, EachFormatGivesTheTonesBackInOrder)
     const std::vector<std::int16_t> set = toneSet(tones, 0.5);
     for (const Format& format : formats()) {
         SCOPED_TRACE(format.name);
-        QBuffer out;
-        out.open(QIODevice::ReadWrite);
-        auto encoder = format.make(out);
-        ASSERT_TRUE(encoder);
-        feed(*encoder, set, 1000);
-        ASSERT_TRUE(encoder->finish());
+        Encoding encoding(format);
+        ASSERT_TRUE(encoding.encoder);
+        feed(*encoding.encoder, set, 1000);
+        ASSERT_TRUE(encoding.encoder->finish());
 
         WavData wav;
-        ASSERT_TRUE(format.decode(out.data(), wav));
+        ASSERT_TRUE(format.decode(encoding.out.data(), wav));
         EXPECT_EQ(wav.rate, int(kStereo.rate));
         EXPECT_EQ(wav.channels, 2);
         // MP3 adds the encoder's delay and pads its last frame.
@@ -102,15 +111,13 @@ TEST(PcmEncoders, AFileCutOffAnywherePlaysUpToAboutTheCut)
     const auto pieces = int(set.size() / 2 / piece);
     for (const Format& format : formats()) {
         SCOPED_TRACE(format.name);
-        QBuffer out;
-        out.open(QIODevice::ReadWrite);
-        auto encoder = format.make(out);
-        ASSERT_TRUE(encoder);
+        Encoding encoding(format);
+        ASSERT_TRUE(encoding.encoder);
         // The file after each piece.
         std::vector<QByteArray> states;
         for (int i = 0; i < pieces; ++i) {
-            ASSERT_TRUE(encoder->encode(set.data() + std::size_t(i) * piece * 2, piece));
-            states.push_back(out.data());
+            ASSERT_TRUE(encoding.encoder->encode(set.data() + std::size_t(i) * piece * 2, piece));
+            states.push_back(encoding.out.data());
         }
         for (int k : { 25, 47, 66, pieces - 2 }) {
             const QByteArray& between = states[std::size_t(k)];
