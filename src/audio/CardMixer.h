@@ -5,8 +5,9 @@
 //
 // Threads: mix() runs on the card's audio thread (a PortAudio callback or the pulling
 // worker of a null or wav card) and never waits, allocates or does I/O.  attach(),
-// detach() and waitForPass() run on the owners' threads; detach and waitForPass may wait
-// for one mixing pass in progress to end, never the other way round.
+// detach(), their tap forms and waitForPass() run on the owners' threads; the detaches
+// and waitForPass may wait for one mixing pass in progress to end, never the other way
+// round.
 
 #include "audio/PcmFormat.h"
 
