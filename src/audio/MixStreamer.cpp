@@ -109,6 +109,10 @@ void MixStreamer::tick()
         pollConnecting();
         break;
     case StreamState::OnAir:
+        if (m_titleUpdate.active() && !m_titleUpdate.poll(m_clock.nowMs()) && m_titleUpdate.lastStatus() != 200) {
+            // The stream plays on with the title it had.
+            qDebug() << "The server did not take the stream's title; its answer:" << m_titleUpdate.lastStatus();
+        }
         sendAudio();
         break;
     }
@@ -219,8 +223,11 @@ void MixStreamer::sendAudio()
         const std::lock_guard lock(m_trackMutex);
         titleChanged = m_sentTrackSerial != m_trackSerial;
     }
-    if (titleChanged)
+    if (titleChanged) {
         sendTitle();
+        if (state() != StreamState::OnAir)
+            return;
+    }
     while (const PcmFrames n = m_tap.pop(m_scratch.data(), kChunkFrames)) {
         if (!m_encoder->encode(m_scratch.data(), n)) {
             lose(QStringLiteral("the encoder failed"));
@@ -255,16 +262,9 @@ void MixStreamer::sendTitle()
             lose(QStringLiteral("the encoder failed"));
         return;
     }
-    shout_metadata_t* metadata = shout_metadata_new();
-    if (!metadata)
-        return;
-    if (shout_metadata_add(metadata, "song", streamTitle(title, artist).toUtf8().constData()) == SHOUTERR_SUCCESS) {
-        // A failed title update leaves the stream playing with the old title; the
-        // audio connection reports a server that is gone.
-        if (shout_set_metadata_utf8(m_shout, metadata) != SHOUTERR_SUCCESS)
-            qDebug() << "The stream's title could not be set:" << shout_get_error(m_shout);
-    }
-    shout_metadata_free(metadata);
+    const StreamTitleUpdate::Target target { m_settings.Server.trimmed(), static_cast<quint16>(m_settings.Port),
+                                             mountOf(m_settings.Mount), m_settings.User, m_settings.Password };
+    m_titleUpdate.begin(target, streamTitle(title, artist), m_clock.nowMs());
 }
 
 void MixStreamer::lose(const QString& why)
@@ -291,6 +291,7 @@ void MixStreamer::discardTap()
 
 void MixStreamer::closeConnection()
 {
+    m_titleUpdate.cancel();
     m_encoder.reset();
     m_encoded.clear();
     m_encodedDevice.seek(0);

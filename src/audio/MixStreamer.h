@@ -13,14 +13,15 @@
 // Each outage is reported once (reports() grows by one) with the reason; tries within
 // the same outage are silent.
 //
-// The song's title goes out when a song starts: for MP3 as the server's stream title,
-// for Ogg Vorbis in the comments of a new logical stream.  The password goes to
+// The song's title goes out when a song starts: for MP3 as the server's stream title
+// (StreamTitleUpdate), for Ogg Vorbis in the comments of a new logical stream.  The password goes to
 // libshout and nowhere else: no report, log or text of this class contains it.
 //
 // Threads: create, start(), setTrack() and the destructor on the owner's (user-interface)
 // thread; the worker does all network work; the state getters may be read from any thread.
 
 #include "audio/MixTap.h"
+#include "audio/StreamTitleUpdate.h"
 #include "settings/OutputSettings.h"
 
 #include <QBuffer>
@@ -114,6 +115,7 @@ private:
     QByteArray m_encoded;
     QBuffer m_encodedDevice { &m_encoded };
     std::unique_ptr<PcmEncoder> m_encoder;
+    StreamTitleUpdate m_titleUpdate; // MP3: the title, beside the stream
     std::vector<std::int16_t> m_scratch;
     std::int64_t m_connectStartMs = 0;
     std::int64_t m_retryMs = kFirstRetryMs;

@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kStepMs = 20;
@@ -34,11 +40,11 @@ bool pump(LiveRig& rig, StreamListener* listener, std::int64_t ms, const std::fu
     return done && done();
 }
 
-BroadcastSettings broadcastTo(const IcecastServer& server, StreamFormat format)
+BroadcastSettings broadcastTo(quint16 port, StreamFormat format)
 {
     BroadcastSettings s;
     s.Server = QStringLiteral("127.0.0.1");
-    s.Port = server.port();
+    s.Port = port;
     s.Mount = QStringLiteral("live");
     s.User = QStringLiteral("source");
     s.Password = QString::fromLatin1(IcecastServer::kSourcePassword);
@@ -51,7 +57,7 @@ BroadcastSettings broadcastTo(const IcecastServer& server, StreamFormat format)
 
 // A rig whose broadcast settings name the test's own server (not started yet).
 struct StreamRig : LiveRig {
-    explicit StreamRig(StreamFormat format) { settings.broadcast = broadcastTo(server, format); }
+    explicit StreamRig(StreamFormat format) { settings.broadcast = broadcastTo(server.port(), format); }
     IcecastServer server;
 };
 
@@ -268,4 +274,122 @@ TEST_F(LiveStream, AStreamThatFallsBehindDropsAudioAndTheCardNeverWaits)
     for (int i = 0; i < 10 * 44100 / 512; ++i)
         rig.mainCard->mixer().mix(period.data(), 512);
     EXPECT_EQ(rig.live->Stream().droppedFrames, std::uint64_t(10 * 44100 / 512) * 512 - MixStreamer::kTapFrames);
+}
+
+namespace {
+
+// A server that takes the stream's connection, answers its request and then reads next
+// to nothing: a slow server, the one fault a real Icecast will not play on cue.  Its
+// receive buffer is kept small so the slowness shows within seconds.  Other requests
+// (a title update) get their answer at once.
+class SlowServer {
+public:
+    SlowServer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const int small = 4096;
+        setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        listen(m_listen, 8);
+    }
+    ~SlowServer()
+    {
+        for (const Client& c : m_clients)
+            ::close(c.fd);
+        ::close(m_listen);
+    }
+    quint16 port() const { return m_port; }
+
+    // Takes new connections and answers every whole request; the stream itself is read
+    // only when told to.
+    void serve(bool readStream)
+    {
+        for (int fd; (fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
+            m_clients.push_back({ fd, {}, false });
+        for (auto it = m_clients.begin(); it != m_clients.end();) {
+            Client& c = *it;
+            if (c.streaming && !readStream) {
+                ++it;
+                continue;
+            }
+            char buffer[65536];
+            ssize_t n;
+            while ((n = ::recv(c.fd, buffer, sizeof buffer, 0)) > 0) {
+                if (!c.streaming)
+                    c.request.append(buffer, qsizetype(n));
+            }
+            // Each request whole (a TLS upgrade offer, the stream's own, a title) gets
+            // a plain yes; after the stream's, what comes is the stream.
+            for (qsizetype end; !c.streaming && (end = c.request.indexOf("\r\n\r\n")) >= 0;) {
+                const QByteArray request = c.request.left(end);
+                c.request.remove(0, end + 4);
+                const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+                (void)::send(c.fd, answer.constData(), std::size_t(answer.size()), MSG_NOSIGNAL);
+                c.streaming = request.startsWith("PUT ") || request.startsWith("SOURCE ");
+            }
+            if (n == 0) { // the other side closed
+                ::close(c.fd);
+                it = m_clients.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+private:
+    struct Client {
+        int fd;
+        QByteArray request;
+        bool streaming;
+    };
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::vector<Client> m_clients;
+};
+
+} // namespace
+
+TEST_F(LiveStream, ASlowServerCostsTheStreamAudioAndNeverTheCard)
+{
+    SlowServer server;
+    LiveRig rig;
+    rig.settings.broadcast = broadcastTo(server.port(), StreamFormat::Mp3);
+    rig.settings.broadcast.Bitrate = 320;
+    rig.startSong(440, QStringLiteral("Alpha"));
+    MixTap card(rig.mainCard->mixer().format(), 1 << 22);
+    ASSERT_TRUE(rig.mainCard->mixer().attachTap(&card));
+    rig.live->StartStreaming();
+    const auto step = [&](bool read) {
+        server.serve(read);
+        rig.clock.advance(kStepMs);
+    };
+    for (int i = 0; i < 1000 && !onAir(rig); ++i)
+        step(false);
+    ASSERT_TRUE(onAir(rig)) << rig.messages.texts().join('\n').toStdString();
+    // The server stops reading: the system's socket buffers take a few MB (over a
+    // minute of the stream), libshout two seconds more; then the stream drops.
+    for (int i = 0; i < 15000 && rig.live->Stream().droppedFrames == 0; ++i)
+        step(false);
+    const StreamStatus slow = rig.live->Stream();
+    EXPECT_GT(slow.droppedFrames, 0u);
+    EXPECT_EQ(slow.state, StreamState::OnAir);
+    EXPECT_TRUE(rig.messages.shown.isEmpty()) << rig.messages.texts().join('\n').toStdString();
+    // It reads again: the stream catches up and drops no more.
+    for (int i = 0; i < 250; ++i)
+        step(true);
+    const std::uint64_t dropped = rig.live->Stream().droppedFrames;
+    for (int i = 0; i < 100; ++i)
+        step(true);
+    EXPECT_EQ(rig.live->Stream().droppedFrames, dropped);
+    EXPECT_EQ(rig.live->Stream().state, StreamState::OnAir);
+    // The card played every frame throughout.
+    rig.mainCard->mixer().detachTap(&card);
+    EXPECT_EQ(card.droppedFrames(), 0u);
+    EXPECT_EQ(card.acceptedFrames(), std::uint64_t(rig.clock.nowMs()) * 441 / 10);
 }
