@@ -10,6 +10,8 @@
 #include "IcecastServer.h"
 #include "LiveRig.h"
 
+#include "audio/StreamTitleUpdate.h"
+
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -392,4 +394,42 @@ TEST_F(LiveStream, ASlowServerCostsTheStreamAudioAndNeverTheCard)
     rig.mainCard->mixer().detachTap(&card);
     EXPECT_EQ(card.droppedFrames(), 0u);
     EXPECT_EQ(card.acceptedFrames(), std::uint64_t(rig.clock.nowMs()) * 441 / 10);
+}
+
+TEST(StreamTitleUpdate, AServerThatNeverAnswersIsGivenUpWithoutEverWaiting)
+{
+    // Listens, so connections are taken, but never accepts or answers.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    ASSERT_EQ(listen(silent, 4), 0);
+
+    StreamTitleUpdate update;
+    const StreamTitleUpdate::Target target { QStringLiteral("127.0.0.1"), ntohs(address.sin_port), "/live",
+                                             QStringLiteral("source"), QStringLiteral("pw") };
+    update.begin(target, QStringLiteral("Ann - Alpha"), 0);
+    ASSERT_TRUE(update.active());
+    for (std::int64_t ms = 0; ms < StreamTitleUpdate::kTimeoutMs; ms += 50)
+        EXPECT_TRUE(update.poll(ms)) << ms;
+    EXPECT_FALSE(update.poll(StreamTitleUpdate::kTimeoutMs));
+    EXPECT_FALSE(update.active());
+    EXPECT_EQ(update.lastStatus(), 0);
+    ::close(silent);
+}
+
+TEST(StreamTitleUpdate, TheRequestCarriesTheTitleAndTheSourcesCredentials)
+{
+    const StreamTitleUpdate::Target target { QStringLiteral("radio.example.org"), 8000, "/night mix",
+                                             QStringLiteral("dj"), QStringLiteral("p@ss:w=rd") };
+    const QByteArray request = StreamTitleUpdate::request(target, QStringLiteral("Ann & Bo - \u03a9 100%"));
+    EXPECT_TRUE(request.startsWith("GET /admin/metadata?mode=updinfo&charset=UTF-8&mount=%2Fnight%20mix"
+                                   "&song=Ann%20%26%20Bo%20-%20%CE%A9%20100%25 HTTP/1.0\r\n"))
+        << request.toStdString();
+    EXPECT_TRUE(request.contains("\r\nHost: radio.example.org:8000\r\n"));
+    EXPECT_TRUE(request.contains("\r\nAuthorization: Basic " + QByteArray("dj:p@ss:w=rd").toBase64() + "\r\n"));
+    EXPECT_TRUE(request.endsWith("\r\n\r\n"));
 }
