@@ -8,9 +8,10 @@
 // a container), the configuration names the unprivileged "nobody" and the folder is
 // opened to it; as an ordinary user it simply runs as that user.
 
+#include "support/ChildProcess.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTcpServer>
@@ -45,11 +46,10 @@ public:
     // Starts the server and waits (real time, bounded) until it takes connections.
     bool start()
     {
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(program(), { QStringLiteral("-c"), m_dir.filePath(QStringLiteral("icecast.xml")) });
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.start(program(), { QStringLiteral("-c"), m_dir.filePath(QStringLiteral("icecast.xml")) }, false,
+                             m_dir.filePath(QStringLiteral("icecast.out"))))
             return false;
-        for (int i = 0; i < 200 && m_process.state() == QProcess::Running; ++i) {
+        for (int i = 0; i < 200 && m_process.running(); ++i) {
             QTcpSocket probe;
             probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
             if (probe.waitForConnected(50))
@@ -61,17 +61,19 @@ public:
     // Gone at once, as a crashed or unplugged server is: SIGKILL.
     void stop()
     {
-        if (m_process.state() == QProcess::NotRunning)
+        if (!m_process.running())
             return;
-        m_process.kill();
-        m_process.waitForFinished(10000);
+        m_process.signal(SIGKILL);
+        m_process.wait(10000);
     }
     // What the server said, for a failing test's message.
     QString diagnostics()
     {
+        QFile out(m_dir.filePath(QStringLiteral("icecast.out")));
         QFile log(m_dir.filePath(QStringLiteral("error.log")));
+        out.open(QIODevice::ReadOnly);
         log.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(m_process.readAll() + log.readAll().right(3000));
+        return QString::fromUtf8(out.readAll() + log.readAll().right(3000));
     }
 
 private:
@@ -129,7 +131,7 @@ private:
 
     QTemporaryDir m_dir;
     const quint16 m_port;
-    QProcess m_process;
+    ChildProcess m_process;
 };
 
 // A listener of one mount: the audio bytes as a player receives them and, for MP3, the

@@ -5,12 +5,13 @@
 #include "LiveRig.h"
 
 #include "audio/MixRecorder.h"
+#include "support/ChildProcess.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/resource.h>
 
 namespace {
@@ -296,16 +297,15 @@ TEST(LiveRecording, AKillLosesAtMostTheLastFewSeconds)
     struct Child {
         const FormatCase* format;
         QTemporaryDir dir;
-        QProcess process;
+        ChildProcess process;
         QByteArray out;
-        std::int64_t reachedMs = 0;
     };
     std::vector<std::unique_ptr<Child>> children;
     for (const FormatCase& c : kFormats) {
         auto child = std::make_unique<Child>();
         child->format = &c;
-        child->process.start(QStringLiteral(SPINHALL_RECORDING_CHILD), { child->dir.path(), formatName(c.format) });
-        ASSERT_TRUE(child->process.waitForStarted());
+        ASSERT_TRUE(child->process.start(QStringLiteral(SPINHALL_RECORDING_CHILD), { child->dir.path(), formatName(c.format) },
+                                         true));
         children.push_back(std::move(child));
     }
     const auto lastReached = [](const QByteArray& out) {
@@ -317,17 +317,16 @@ TEST(LiveRecording, AKillLosesAtMostTheLastFewSeconds)
         return 0LL;
     };
     for (auto& child : children) {
-        while (lastReached(child->out) < 8000 && child->process.state() == QProcess::Running) {
-            child->process.waitForReadyRead(10000);
-            child->out += child->process.readAllStandardOutput();
-        }
-        child->process.kill(); // SIGKILL
+        for (int i = 0; i < 1000 && lastReached(child->out) < 8000 && child->process.running(); ++i)
+            child->out += child->process.read(10);
+        child->process.signal(SIGKILL);
     }
     for (auto& child : children) {
         SCOPED_TRACE(child->format->extension);
-        ASSERT_TRUE(child->process.waitForFinished(10000));
-        EXPECT_EQ(child->process.exitStatus(), QProcess::CrashExit);
-        child->out += child->process.readAllStandardOutput();
+        bool killed = false;
+        ASSERT_TRUE(child->process.wait(10000, &killed));
+        EXPECT_TRUE(killed);
+        child->out += child->process.read(0);
         // The child had played at most one step past its last report.
         const std::int64_t killedAt = lastReached(child->out) + 100;
         ASSERT_GE(killedAt, 8000);
