@@ -1,7 +1,8 @@
 #pragma once
 // The software mixer of one sound card: every playing buffer on the card is read at its
 // play cursor, brought to the card's format (16-bit stereo at the card's rate), scaled
-// by its volume and pan, and summed with saturation.
+// by its volume, pan and makeup gain, and summed; the sum goes through a peak limiter
+// (PeakLimiter.h) that rounds off what would pass full scale and leaves the rest exact.
 //
 // Threads: mix() runs on the card's audio thread (a PortAudio callback or the pulling
 // worker of a null or wav card) and never waits, allocates or does I/O.  attach(),
@@ -10,6 +11,7 @@
 // round.
 
 #include "audio/PcmFormat.h"
+#include "audio/PeakLimiter.h"
 
 #include <array>
 #include <atomic>
@@ -85,4 +87,5 @@ private:
     std::vector<float> m_in;
     std::vector<float> m_out;
     std::vector<float> m_fade;
+    PeakLimiter m_limiter;
 };

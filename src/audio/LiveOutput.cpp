@@ -163,7 +163,10 @@ void LiveOutput::writeCueSheet()
     }
     const QFileInfo file(m_recorder->path());
     const char* type = m_recorder->format() == RecordingFormat::Mp3 ? "MP3" : "WAVE";
-    m_cueWriter->Write(cueSheetPath(file.filePath()), formatCueSheet(m_cueTracks, file.completeBaseName(), file.fileName(), type));
+    // A recording of more than 99 songs gets one sheet per 99 ("name-2.cue", ...).
+    const std::vector<QByteArray> sheets = formatCueSheets(m_cueTracks, file.completeBaseName(), file.fileName(), type);
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        m_cueWriter->Write(::cueSheetPath(cueSheetPath(file.filePath()), int(i) + 1), sheets[i]);
 }
 
 QString LiveOutput::newRecordingPath(const QString& folder, RecordingFormat format) const
