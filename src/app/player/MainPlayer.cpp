@@ -45,7 +45,7 @@ MainPlayer::MainPlayer(const Deps& d)
         CPlayerChannel& channel = DeckChannel(deck);
         channel.setEndAction([this, deck] { OnDeckEnded(deck); });
         channel.setCardLostAction([this] { OnCardLost(); });
-        channel.setPositionedHook([this, deck] { StartDeckTimer(deck); });
+        channel.setPositionedHook([this, deck] { OnDeckPositioned(deck); });
         channel.setLoadedHook([this](std::uint32_t durationMs) { m_view.SetPositionRange(static_cast<int>(durationMs)); });
         channel.setShapingHook([this, deck] {
             return CPlayerChannel::Shaping { m_eqRecord, DspLane(deck), m_plans[size_t(deck)].gain };
@@ -451,6 +451,22 @@ void MainPlayer::KillDeckTimer(Deck deck)
     }
 }
 
+int MainPlayer::MixRemaining(Deck deck, std::uint32_t lengthMs, std::uint32_t elapsedMs) const
+{
+    const std::optional<std::uint32_t> musicEndMs = m_plans[size_t(deck)].endMs;
+    return transport::remainingSeconds(musicEndMs ? std::min(*musicEndMs, lengthMs) : lengthMs, elapsedMs);
+}
+
+void MainPlayer::OnDeckPositioned(Deck deck)
+{
+    StartDeckTimer(deck);
+    // Where the song now is counts as the deck's last tick: a seek past the mix point
+    // must not look like playback that passed it.
+    const CPlayerChannel& channel = DeckChannel(deck);
+    if (const SongDecoder* decoder = channel.Decoder())
+        RemainingSeen(deck) = MixRemaining(deck, channel.DurationMs(), decoder->BytesToMs(channel.Played()));
+}
+
 void MainPlayer::OnDeckTimer(Deck deck)
 {
     CPlayerChannel& channel = DeckChannel(deck);
@@ -467,14 +483,13 @@ void MainPlayer::OnDeckTimer(Deck deck)
     const transport::TimeParts elapsed = transport::timeParts(elapsedMs);
     const transport::TimeParts length = transport::timeParts(lengthMs);
     const int remaining = transport::remainingSeconds(lengthMs, elapsedMs);
-    // The mix starts StartMixTime before the music's end, which skipping silence puts
-    // at the song's audible end.
+    const int remainingMusic = MixRemaining(deck, lengthMs, elapsedMs);
     const std::optional<std::uint32_t> musicEndMs = m_plans[size_t(deck)].endMs;
-    const int remainingMusic = musicEndMs ? transport::remainingSeconds(std::min(*musicEndMs, lengthMs), elapsedMs)
-                                          : remaining;
 
     m_view.ShowElapsed(elapsed.minutes, elapsed.seconds, elapsed.hundredths);
-    m_mix.CheckAutoStart(remainingMusic);
+    // Against the previous tick's: a mix point passed while this thread was held up (the
+    // tick of that second never came) still starts the mix.
+    m_mix.CheckAutoStart(remainingMusic, std::exchange(RemainingSeen(deck), remainingMusic));
     // The hundredths pair shows the length's and does not count down.
     m_view.ShowRemaining(remaining / 60, remaining % 60, length.hundredths);
     if (m_bFollowPosition)

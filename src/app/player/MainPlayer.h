@@ -156,7 +156,13 @@ private:
     void RandomFillIfEmpty();
     void ResetPitch();
     void EmulateStopClick();
+    void OnDeckPositioned(Deck deck);
     void OnDeckTimer(Deck deck);
+    // Whole seconds the mix point is measured against: to the end of the deck's song,
+    // which skipping silence puts at its audible end (the mix starts StartMixTime
+    // before it).
+    int MixRemaining(Deck deck, std::uint32_t lengthMs, std::uint32_t elapsedMs) const;
+    int& RemainingSeen(Deck deck) { return m_nRemainingSeen[deck == Deck::A ? 0 : 1]; }
     void StartDeckTimer(Deck deck);
     void KillDeckTimer(Deck deck);
     void ShowStopped();
@@ -182,6 +188,8 @@ private:
 
     TimerId m_timerA = 0;
     TimerId m_timerB = 0;
+    // Each deck's remaining whole seconds at its last tick or positioning.
+    std::array<int, 2> m_nRemainingSeen {};
     // A next song ended inside its own mix-in and nothing could follow it: the player
     // stops once the outgoing song has faded out.
     bool m_bStopAfterMix = false;
