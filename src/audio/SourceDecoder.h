@@ -2,8 +2,8 @@
 // CSourceDecoder: a player channel's decoder for every song that is not an MP3 (WAV,
 // AIFF, FLAC, Ogg Vorbis, Opus, MP4 audio), over an AudioSource.
 //
-// Float frames are scaled by the gain (SetGain), equalized (BandEqualizer.h), rounded
-// to 16 bits with saturation (a 16-bit file comes back bit for bit; a boosting record's
+// Float frames are scaled by the gain (SetGain), equalized (BandEqualizer.h), rounded to
+// 16 bits with saturation (a 16-bit file comes back bit for bit; a boosting record's
 // headroom is taken off first) and passed through the DSP effect a block at a time.
 // Seek is sample-exact with no lead-in: the start skip is always 0 and the first
 // byte read is the song's sample at ms (rounded down to a whole frame).  A block is

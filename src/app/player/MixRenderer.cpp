@@ -75,6 +75,30 @@ std::int64_t dropUnplayable(PlayListModel& list, const CSongArray& songs, std::F
     return total;
 }
 
+// One sheet per kMaxCueTracks songs (CueSheet.h), each written whole.  Returns the
+// exit code.
+int writeCueSheets(const std::vector<CueTrack>& tracks, const QFileInfo& wav, const QString& firstSheet,
+                   const QString& wavName, std::FILE* err)
+{
+    const std::vector<QByteArray> sheets = formatCueSheets(tracks, wav.completeBaseName(), wavName);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const QString path = cueSheetPath(firstSheet, int(i) + 1);
+        QString error;
+        if (!writeFileAtomically(path, sheets[i], &error)) {
+            say(err, QStringLiteral("cannot write the CUE sheet %1: %2 (the mix is in %3)").arg(path, error, wav.filePath()));
+            return 1;
+        }
+    }
+    if (sheets.size() > 1) {
+        say(err, QStringLiteral("the set has %1 songs, %2 to a CUE sheet: songs 1 to %2 are in %3, the rest in %4 to %5")
+                     .arg(tracks.size())
+                     .arg(kMaxCueTracks)
+                     .arg(QFileInfo(firstSheet).fileName(), QFileInfo(cueSheetPath(firstSheet, 2)).fileName(),
+                          QFileInfo(cueSheetPath(firstSheet, int(sheets.size()))).fileName()));
+    }
+    return 0;
+}
+
 // Each song the set needs, analysed as the player takes it and before it plays: from the
 // analysis database when it keeps the file's result, else analysed now and kept there,
 // as the window's background analysis would.  The detected tempo goes onto the song's
@@ -112,30 +136,6 @@ private:
     std::FILE* m_err;
     QHash<QString, std::optional<AnalysisResult>> m_known;
 };
-
-// One sheet per kMaxCueTracks songs (CueSheet.h), each written whole.  Returns the
-// exit code.
-int writeCueSheets(const std::vector<CueTrack>& tracks, const QFileInfo& wav, const QString& firstSheet,
-                   const QString& wavName, std::FILE* err)
-{
-    const std::vector<QByteArray> sheets = formatCueSheets(tracks, wav.completeBaseName(), wavName);
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const QString path = cueSheetPath(firstSheet, int(i) + 1);
-        QString error;
-        if (!writeFileAtomically(path, sheets[i], &error)) {
-            say(err, QStringLiteral("cannot write the CUE sheet %1: %2 (the mix is in %3)").arg(path, error, wav.filePath()));
-            return 1;
-        }
-    }
-    if (sheets.size() > 1) {
-        say(err, QStringLiteral("the set has %1 songs, %2 to a CUE sheet: songs 1 to %2 are in %3, the rest in %4 to %5")
-                     .arg(tracks.size())
-                     .arg(kMaxCueTracks)
-                     .arg(QFileInfo(firstSheet).fileName(), QFileInfo(cueSheetPath(firstSheet, 2)).fileName(),
-                          QFileInfo(cueSheetPath(firstSheet, int(sheets.size()))).fileName()));
-    }
-    return 0;
-}
 
 void showProgress(std::FILE* err, int song, int songs, std::int64_t ms)
 {

@@ -4,6 +4,7 @@
 // the folder to the next start.  No session bus: the socket in the data folder carries
 // the files.
 
+#include "library/AnalysisStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataFolderLock.h"
 #include "platform/LocalHandover.h"
@@ -115,12 +116,17 @@ struct Folder {
     }
 
     // Every file of the data folder with a digest of its bytes.
+    // The window's files with a hash of each.  The songs' analysis database is left out:
+    // a render keeps its analyses there beside the window, as a second window would, and
+    // SQLite's shared-memory index changes even when it only reads.
     QStringList contents() const
     {
         QStringList out;
         QDirIterator it(home.dir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            if (QFileInfo(path).fileName().startsWith(analysisDatabaseFileName()))
+                continue;
             QByteArray bytes;
             readWholeFile(path, bytes);
             out << path + QLatin1Char(' ') + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
@@ -191,6 +197,10 @@ private slots:
         QVERIFY2(QFileInfo(out.filePath(QStringLiteral("set.wav"))).size() > 44, said.constData());
         QCOMPARE(folder.contents(), before);
         QVERIFY(window.state() == QProcess::Running);
+        // The song's analysis is kept once, whoever made it, in a database that opens.
+        AnalysisStore analyses(folder.home.paths().dataFile(analysisDatabaseFileName()));
+        QVERIFY(analyses.open());
+        QCOMPARE(analyses.count(), 1);
 
         // Killed: the kernel lets go of the folder, and the next start opens it.
         window.kill();
