@@ -19,6 +19,11 @@ void warn(MessageService& messages, const QString& text)
     messages.show(Message { text, appTitle(), MsgIcon::Warning });
 }
 
+std::int64_t framesToMs(std::uint64_t frames, const MixTap& tap)
+{
+    return tap.format().rate > 0 ? std::int64_t(frames * 1000 / tap.format().rate) : 0;
+}
+
 } // namespace
 
 LiveOutput::LiveOutput(const Deps& deps)
@@ -130,6 +135,7 @@ RecordingStatus LiveOutput::Recording() const
     status.elapsedMs = m_clock.nowMs() - m_recordingStartMs;
     status.fileBytes = m_recorder->fileBytes();
     status.droppedFrames = m_recorder->tap().droppedFrames();
+    status.droppedMs = framesToMs(status.droppedFrames, m_recorder->tap());
     return status;
 }
 
@@ -157,8 +163,8 @@ void LiveOutput::writeCueSheet()
     if (!m_recorder)
         return;
     if (!m_cueWriter) {
-        m_cueWriter = std::make_unique<BackgroundFileWriter>(m_clock, [](const QString& path, const QString& error) {
-            qDebug() << "The CUE sheet" << path << "could not be written:" << error;
+        m_cueWriter = std::make_unique<BackgroundFileWriter>(m_clock, [](WriteFault fault, const QString& path, const QString& error) {
+            qDebug().noquote() << writeFaultMessage(fault, path, error);
         });
     }
     const QFileInfo file(m_recorder->path());
@@ -250,6 +256,7 @@ StreamStatus LiveOutput::Stream() const
         status.nextTryInMs = std::max<std::int64_t>(0, m_streamer->nextTryMs() - now);
     status.sentBytes = m_streamer->sentBytes();
     status.droppedFrames = m_streamer->tap().droppedFrames();
+    status.droppedMs = framesToMs(status.droppedFrames, m_streamer->tap());
     status.lastProblem = m_streamer->lastProblem();
     return status;
 }
