@@ -6,14 +6,11 @@
 #include "PlayerRig.h"
 
 #include "app/player/LiveOutputWiring.h"
+#include "support/LoopbackPort.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,19 +48,6 @@ struct WiredRig : PlayerRig {
 
     std::unique_ptr<LiveOutputWiring> wiring;
 };
-
-quint16 closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 } // namespace
 
@@ -122,7 +106,7 @@ TEST(LiveOutputWiring, TheStreamStartsAtLaunchOnlyWhenEnabledAndFollowsTheDialog
         SCOPED_TRACE(enabled ? "enabled" : "not enabled");
         WiredRig rig;
         rig.settings.broadcast.Server = QStringLiteral("127.0.0.1");
-        rig.settings.broadcast.Port = closedPort();
+        rig.settings.broadcast.Port = closedLoopbackPort();
         rig.settings.broadcast.Enabled = enabled;
         rig.wiring->Launch();
         EXPECT_EQ(rig.live().IsStreaming(), enabled);

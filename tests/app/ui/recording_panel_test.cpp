@@ -4,14 +4,10 @@
 
 #include "app/panels/LiveStatusText.h"
 #include "app/panels/RecordingPanel.h"
-#include "audio/AudioSystem.h"
-#include "audio/LiveOutput.h"
-#include "audio/SoundDevice.h"
+#include "audio/LiveRig.h"
 #include "controls/CBitmapButton.h"
-#include "platform/Messages.h"
-#include "platform/VirtualClock.h"
-#include "settings/AppSettings.h"
 #include "support/FileSizeLimit.h"
+#include "support/LoopbackPort.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,20 +16,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
 namespace {
 
-struct PanelRig {
+// The live output of LiveRig, with the panel on a window of its own.
+struct PanelRig : LiveRig {
     PanelRig()
+        : LiveRig(RecordingFormat::Wav)
     {
-        settings.recording.Format = RecordingFormat::Wav;
-        settings.recording.Folder = dir.filePath(QStringLiteral("Recordings"));
         // Where the main window would put it.
         panel->place(&window, QRect(QPoint(20, 30), RecordingPanel::designSize()));
         window.resize(400, 100);
@@ -42,20 +34,9 @@ struct PanelRig {
 
     void clickRecord() { QTest::mouseClick(panel->RecordButton(), Qt::LeftButton); }
     bool buttonDown() const { return panel->RecordButton()->isChecked(); }
-    QStringList recordings() const
-    {
-        return QDir(settings.recording.Folder).entryList({ QStringLiteral("*.wav") }, QDir::Files, QDir::Name);
-    }
 
-    VirtualClock clock;
-    ScriptedMessages messages;
-    QTemporaryDir dir;
-    AppSettings settings;
-    AudioSystem audio { QStringLiteral("null"), clock, messages };
-    CSoundDevice device { audio, QStringLiteral("null:1"), QStringLiteral("Main") };
-    LiveOutput live { { clock, messages, settings, [this] { return device.card(); } } };
     QWidget window; // the main window; it owns the panel and goes before the live output
-    RecordingPanel* panel = new RecordingPanel({ live }, &window);
+    RecordingPanel* panel = new RecordingPanel({ *live }, &window);
 };
 
 // The size on the display, in bytes (decimal units as shown).
@@ -68,20 +49,6 @@ double shownBytes(const QString& text)
     const QString unit = m.captured(2);
     const double scale = unit == QLatin1String("GB") ? 1e9 : unit == QLatin1String("MB") ? 1e6 : unit == QLatin1String("kB") ? 1e3 : 1;
     return m.captured(1).toDouble() * scale;
-}
-
-// A loopback port nobody listens on.
-quint16 closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 } // namespace
@@ -100,7 +67,7 @@ private slots:
         QVERIFY(!rig.buttonDown());
 
         rig.clickRecord();
-        QVERIFY(rig.live.IsRecording());
+        QVERIFY(rig.live->IsRecording());
         QVERIFY(rig.buttonDown());
         QVERIFY2(rig.panel->RecordingText().startsWith(QLatin1String("REC 00:00")), qPrintable(rig.panel->RecordingText()));
 
@@ -118,13 +85,13 @@ private slots:
         QVERIFY(rig.panel->toolTip().contains(QLatin1String("Recordings")));
 
         rig.clickRecord();
-        QVERIFY(!rig.live.IsRecording());
+        QVERIFY(!rig.live->IsRecording());
         QVERIFY(!rig.buttonDown());
         rig.clock.advance(2 * LiveOutput::kStatusMs); // the file is written out and closed
         const QString done = rig.panel->RecordingText();
         QVERIFY2(done.startsWith(QStringLiteral(u"Recorded 01:05 \u00b7 ")), qPrintable(done));
         QCOMPARE(rig.recordings().size(), 1);
-        const qint64 onDisk = QFileInfo(QDir(rig.settings.recording.Folder).filePath(rig.recordings()[0])).size();
+        const qint64 onDisk = QFileInfo(rig.recordings()[0]).size();
         QVERIFY2(std::abs(shownBytes(done) - double(onDisk)) < 0.1e6, qPrintable(done));
 
         // Ctrl+R does what the button does: a second recording, in a file of its own.
@@ -154,7 +121,7 @@ private slots:
         QCOMPARE(rig.messages.shown.size(), 1);
         // What was written is kept.
         QCOMPARE(rig.recordings().size(), 1);
-        QVERIFY(QFileInfo(QDir(rig.settings.recording.Folder).filePath(rig.recordings()[0])).size() > 0);
+        QVERIFY(QFileInfo(rig.recordings()[0]).size() > 0);
     }
 
     void aRecordingThatCannotStartLeavesTheButtonUp()
@@ -165,7 +132,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         rig.clickRecord();
-        QVERIFY(!rig.live.IsRecording());
+        QVERIFY(!rig.live->IsRecording());
         QVERIFY(!rig.buttonDown());
         QCOMPARE(rig.messages.shown.size(), 1);
         QVERIFY(rig.messages.shown[0].text.startsWith(QLatin1String("The recording cannot start")));
@@ -176,15 +143,15 @@ private slots:
     {
         PanelRig rig;
         rig.settings.broadcast.Server = QStringLiteral("127.0.0.1");
-        rig.settings.broadcast.Port = closedPort();
+        rig.settings.broadcast.Port = closedLoopbackPort();
         rig.settings.broadcast.Mount = QStringLiteral("/live");
         rig.settings.broadcast.Password = QStringLiteral("pa55-w0rd");
         rig.settings.broadcast.Enabled = true;
-        rig.live.StartAtLaunch();
+        rig.live->StartAtLaunch();
         QVERIFY2(rig.panel->StreamText().startsWith(QLatin1String("Stream ")), qPrintable(rig.panel->StreamText()));
         QVERIFY(rig.panel->StreamText() != QLatin1String("Stream off"));
         // The connection is refused by the real network stack, on the streamer's own thread.
-        for (int i = 0; i < 500 && rig.live.Stream().state != StreamState::Waiting; ++i) {
+        for (int i = 0; i < 500 && rig.live->Stream().state != StreamState::Waiting; ++i) {
             rig.clock.advance(20);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -196,7 +163,7 @@ private slots:
         QCOMPARE(rig.messages.shown.size(), 1);
         QVERIFY(!rig.messages.shown[0].text.contains(QLatin1String("pa55-w0rd")));
 
-        rig.live.StopStreaming();
+        rig.live->StopStreaming();
         QCOMPARE(rig.panel->StreamText(), QStringLiteral("Stream off"));
     }
 
