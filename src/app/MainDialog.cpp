@@ -26,6 +26,9 @@
 #include "audio/AudioSystem.h"
 #include "audio/SoundDevice.h"
 #include "controls/PressCapture.h"
+#include "library/AnalysisService.h"
+#include "library/AnalysisStore.h"
+#include "library/LibraryAnalysis.h"
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "mixing/CrossfadeModel.h"
@@ -62,6 +65,9 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     , m_pSoundOutput(std::make_unique<CSoundOutput>(*m_pAudio))
     , m_pLibrary(std::make_unique<SongLibrary>(services.clock, services.messages, services.paths))
     , m_pLibraryModel(std::make_unique<SongListModel>(m_pLibrary->m_arrSongs, m_tagEditor, services.messages))
+    , m_pAnalysis(std::make_unique<AnalysisService>(AnalysisService::Deps {
+          services.clock, services.messages, services.paths.dataFile(analysisDatabaseFileName()) }))
+    , m_pLibraryAnalysis(std::make_unique<LibraryAnalysis>(m_pLibrary->m_arrSongs, *m_pAnalysis))
     , m_pPlayListModel(std::make_unique<PlayListModel>())
     , m_pPlayListCommands(std::make_unique<PlayListCommands>(*m_pPlayListModel, m_pLibrary->m_arrSongs,
                                                              services.messages, services.fileDialogs))
@@ -129,7 +135,7 @@ void CMainDialog::CreatePanels()
         *m_pPlayListModel, *m_pPlayer });
     m_pLists = std::make_unique<ListsPanel>(ListsPanel::Deps {
         *this, s.clock, s.messages, *m_pLibrary, *m_pLibraryModel, *m_pPlayListModel, *m_pPlayListCommands,
-        *m_pPlayedModel, *m_pPlayedCommands });
+        *m_pPlayedModel, *m_pPlayedCommands, *m_pAnalysis, *m_pLibraryAnalysis });
     m_pTagPanel = std::make_unique<TagEditorPanel>(
         TagEditorPanel::Deps { *this, s.messages, m_tagEditor, m_pLibrary->m_arrSongs, *m_pLibraryModel });
     m_pHeadphonePanel = std::make_unique<HeadphonePanel>(
@@ -177,11 +183,14 @@ void CMainDialog::ConnectPanels()
 
     // A refresh empties the play list and scans; a new library refills the lists.
     connect(m_pTools.get(), &LibraryToolsPanel::fullScanRequested, m_pStartup.get(), &StartupSequence::StartFullScan);
-    connect(m_pStartup.get(), &StartupSequence::libraryReplaced, this, [this] {
+    connect(m_pStartup.get(), &StartupSequence::scanFinished, this, [this] {
         m_pTagPanel->ShowFields();
         m_pLists->FillDirectoryFilter();
         m_pLists->ApplyDirectoryFilter();
     });
+    // The known tempos onto the songs, and every song to the analysis.
+    connect(m_pStartup.get(), &StartupSequence::libraryReady, m_pLibraryAnalysis.get(),
+            &LibraryAnalysis::LibraryReplaced);
     connect(m_pTools.get(), &LibraryToolsPanel::saveRequested, this, &CMainDialog::SaveState);
 }
 

@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-class AudioSystem; class CRuntimeRandom; class CResizeCtrl; class CSoundOutput; class CrossfadeModel;
-class EffectPads; class HardwareMixer; class HeadphonePlayer; class KeyboardHook; class MainPlayer;
+class AnalysisService; class AudioSystem; class CRuntimeRandom; class CResizeCtrl; class CSoundOutput; class CrossfadeModel;
+class EffectPads; class HardwareMixer; class HeadphonePlayer; class KeyboardHook; class LibraryAnalysis; class MainPlayer;
 class MainWindowHeadphoneView; class MainWindowPlayerView; class MixerSystem; class MprisService;
 class PlayListCommands; class PlayListModel; class PlayListQueue; class PlayedListCommands;
 class PlayedListModel; class PressCapture; class QPrinter; class SessionKeeping; class SettingsStore;
@@ -62,6 +62,7 @@ public:
     CSoundOutput& soundOutput() const { return *m_pSoundOutput; }
     SongLibrary& library() const { return *m_pLibrary; }
     SongListModel& libraryModel() const { return *m_pLibraryModel; }
+    AnalysisService& analysis() const { return *m_pAnalysis; } // tempo, loudness, audible span
     PlayListModel& playListModel() const { return *m_pPlayListModel; }
     PlayedListModel& playedModel() const { return *m_pPlayedModel; }
     CTagEditor& tagEditor() { return m_tagEditor; }
@@ -103,6 +104,8 @@ private:
     std::unique_ptr<SongLibrary> m_pLibrary;
     CTagEditor m_tagEditor;
     std::unique_ptr<SongListModel> m_pLibraryModel;
+    std::unique_ptr<AnalysisService> m_pAnalysis;
+    std::unique_ptr<LibraryAnalysis> m_pLibraryAnalysis;
     std::unique_ptr<PlayListModel> m_pPlayListModel;
     std::unique_ptr<PlayListCommands> m_pPlayListCommands;
     std::unique_ptr<CrossfadeModel> m_pCrossfade;

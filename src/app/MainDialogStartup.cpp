@@ -16,6 +16,7 @@
 #include "app/panels/TagEditorPanel.h"
 #include "app/panels/TransportPanel.h"
 #include "app/player/MainPlayer.h"
+#include "library/AnalysisService.h"
 #include "library/SongLibrary.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
@@ -51,6 +52,7 @@ bool CMainDialog::OnInitDialog()
     m_pOutput->FillMixerList();
     m_pTools->FillDeviceList();
     LoadSettings(m_settingsStore, m_pTools->DeviceDescriptions(), m_services.messages, m_settings);
+    m_pAnalysis->SetTempoRange(TempoRange::fromSettings(m_settings.MinBpm, m_settings.MaxBpm));
     m_pStartup->ReportUnwritableFolders();
     m_pOutput->SetUpVolumes();
     m_pTransport->ShowStartupTexts();

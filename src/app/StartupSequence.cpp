@@ -63,7 +63,7 @@ void StartupSequence::StartFullScan()
                      if (!self)
                          return;
                      self->m_tagEditor.Clear();
-                     emit self->libraryReplaced();
+                     emit self->scanFinished();
                      self->LibraryReady();
                  });
     m_bHiddenForScan = false;
@@ -81,6 +81,7 @@ void StartupSequence::OpenFiles(const QStringList& paths)
 void StartupSequence::LibraryReady()
 {
     m_bLibraryReady = true;
+    emit libraryReady();
     if (!m_arrFilesToOpen.isEmpty())
         OpenFiles(std::exchange(m_arrFilesToOpen, {}));
 }

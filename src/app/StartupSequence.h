@@ -51,7 +51,9 @@ public:
 
 signals:
     // A scan replaced the library and the window shows again.
-    void libraryReplaced();
+    void scanFinished();
+    // The library is in, at start or after a scan; the files waiting go in after this.
+    void libraryReady();
 
 private:
     void LibraryReady();

@@ -2,6 +2,7 @@
 
 #include "audio/AudioThread.h"
 #include "audio/MixFrames.h"
+#include "audio/MixTap.h"
 #include "audio/Voice.h"
 
 #include <algorithm>
@@ -51,6 +52,19 @@ void addScaled(Voice& v, const float* in, float* sum, PcmFrames n, bool assign) 
     }
 }
 
+// Replaces the first slot holding from with to (a voice or tap attached: from null;
+// detached: to null); false when no slot holds from.
+template<class T, std::size_t N>
+bool swapSlot(std::array<std::atomic<T*>, N>& table, T* from, T* to)
+{
+    for (auto& slot : table) {
+        T* expected = from;
+        if (slot.compare_exchange_strong(expected, to))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CardMixer::CardMixer(const PcmFormat& cardFormat)
@@ -68,23 +82,24 @@ CardMixer::~CardMixer() = default;
 
 bool CardMixer::attach(Voice* voice)
 {
-    for (auto& slot : m_slots) {
-        Voice* expected = nullptr;
-        if (slot.compare_exchange_strong(expected, voice))
-            return true;
-    }
-    return false;
+    return swapSlot<Voice>(m_slots, nullptr, voice);
 }
 
 void CardMixer::detach(Voice* voice)
 {
-    for (auto& slot : m_slots) {
-        Voice* expected = voice;
-        if (slot.compare_exchange_strong(expected, nullptr)) {
-            waitForPass();
-            return;
-        }
-    }
+    if (swapSlot<Voice>(m_slots, voice, nullptr))
+        waitForPass();
+}
+
+bool CardMixer::attachTap(MixTap* tap)
+{
+    return swapSlot<MixTap>(m_taps, nullptr, tap);
+}
+
+void CardMixer::detachTap(MixTap* tap)
+{
+    if (swapSlot<MixTap>(m_taps, tap, nullptr))
+        waitForPass();
 }
 
 void CardMixer::waitForPass() const
@@ -103,11 +118,18 @@ void CardMixer::mix(std::int16_t* out, PcmFrames frames) noexcept
 {
     AudioThreadScope scope;
     m_passes.fetch_add(1);
+    std::int16_t* const begin = out;
+    const PcmFrames total = frames;
     while (frames > 0) {
         const PcmFrames n = std::min(frames, kStepFrames);
         mixStep(out, n);
         out += std::size_t(n) * 2;
         frames -= n;
+    }
+    // Last: the taps get the output exactly as the card plays it.
+    for (auto& slot : m_taps) {
+        if (MixTap* tap = slot.load())
+            tap->push(begin, total);
     }
     m_passes.fetch_add(1);
 }

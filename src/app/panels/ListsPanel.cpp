@@ -5,24 +5,34 @@
 #include "controls/CBitmapButton.h"
 #include "controls/CSplitBar.h"
 #include "controls/CWideComboBox.h"
+#include "library/AnalysisService.h"
+#include "library/LibraryAnalysis.h"
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "library/ui/CSongListCtrl.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "playlists/LibraryQueue.h"
+#include "playlists/PlayListModel.h"
 #include "playlists/ui/CMyListCtrl2.h"
 #include "playlists/ui/CPlayedListCtrl.h"
 #include "printing/ListPrintJob.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPrintDialog>
+
+#include <memory>
 
 ListsPanel::ListsPanel(const Deps& d)
     : m_window(d.window)
+    , m_clock(d.clock)
     , m_messages(d.messages)
     , m_library(d.library)
     , m_libraryModel(d.libraryModel)
     , m_playListModel(d.playList)
+    , m_analysis(d.analysis)
+    , m_libraryAnalysis(d.libraryAnalysis)
 {
     QWidget& w = d.window;
     m_directoryFilter = placed(new CWideComboBox(&w), ctl::DirectoryFilter);
@@ -47,6 +57,36 @@ ListsPanel::ListsPanel(const Deps& d)
     connect(m_libraryList, &CSongListCtrl::queueRequested, this,
             [this](const QList<int>& rows) { AppendLibraryRows(m_playListModel, m_libraryModel, rows); });
     connect(m_playedList, &CPlayedListCtrl::printRequested, this, &ListsPanel::PrintPlayedList);
+    ConnectAnalysis();
+}
+
+void ListsPanel::ConnectAnalysis()
+{
+    connect(&m_libraryAnalysis, &LibraryAnalysis::tempiChanged, this, [this] {
+        m_libraryModel.RefreshRows();
+        m_playListModel.RefreshTempos(m_library.m_arrSongs);
+    });
+    // A loaded list or a random fill changes the play list many times in one handler:
+    // it is handed over once, after it.  The next song goes first of all.
+    auto pending = std::make_shared<bool>(false);
+    auto handOver = [this, pending] {
+        if (std::exchange(*pending, true))
+            return;
+        m_clock.post([self = QPointer<ListsPanel>(this), pending] {
+            *pending = false;
+            if (!self)
+                return;
+            const QStringList paths = self->m_playListModel.SongPaths();
+            self->m_libraryAnalysis.PlayListChanged(paths);
+            if (!paths.isEmpty())
+                self->m_analysis.AnalyzeNow(paths.front());
+        });
+    };
+    PlayListModel* list = &m_playListModel;
+    connect(list, &QAbstractItemModel::rowsInserted, this, handOver);
+    connect(list, &QAbstractItemModel::rowsRemoved, this, handOver);
+    connect(list, &QAbstractItemModel::rowsMoved, this, handOver);
+    connect(list, &QAbstractItemModel::modelReset, this, handOver);
 }
 
 void ListsPanel::LoadPictures()

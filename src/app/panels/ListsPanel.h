@@ -2,7 +2,8 @@
 // The lists: the library list 1008 with its directory filter 1064 and its column-order
 // buttons, the play list 1010, the played list 1012 (and its print-out), and the two
 // splitter bars between them.  The lists are views over their models; this panel fills
-// the directory filter from the song library and wires the buttons and menus.
+// the directory filter from the song library, wires the buttons and menus, shows the
+// tempos the analysis detects and hands it the play list's songs ahead of the library's.
 //
 // User-interface thread only.
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <functional>
 
+class AnalysisService;
 class CBitmapButton;
 class CHSplitBar;
 class CMyListCtrl2;
@@ -19,6 +21,7 @@ class CSongListCtrl;
 class CVSplitBar;
 class CWideComboBox;
 class Clock;
+class LibraryAnalysis;
 class MessageService;
 class PlayListCommands;
 class PlayListModel;
@@ -34,7 +37,7 @@ class ListsPanel final : public QObject {
 public:
     struct Deps {
         QWidget& window; // the controls' parent
-        Clock& clock;    // the library list's type-ahead
+        Clock& clock;    // the library list's type-ahead; the play list's hand-over
         MessageService& messages;
         const SongLibrary& library; // its folders, for the directory filter
         SongListModel& libraryModel;
@@ -42,6 +45,8 @@ public:
         PlayListCommands& playListCommands;
         PlayedListModel& played;
         PlayedListCommands& playedCommands;
+        AnalysisService& analysis;
+        LibraryAnalysis& libraryAnalysis;
     };
     explicit ListsPanel(const Deps& deps);
 
@@ -63,13 +68,17 @@ public:
     CVSplitBar& libraryBar() const { return *m_vBar; }
 
 private:
+    void ConnectAnalysis();
     void PrintPlayedList();
 
     QWidget& m_window;
+    Clock& m_clock;
     MessageService& m_messages;
     const SongLibrary& m_library;
     SongListModel& m_libraryModel;
     PlayListModel& m_playListModel;
+    AnalysisService& m_analysis;
+    LibraryAnalysis& m_libraryAnalysis;
     PrinterChooser m_printerChooser;
 
     CWideComboBox* m_directoryFilter = nullptr;     // 1064
