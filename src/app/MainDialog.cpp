@@ -95,6 +95,9 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     m_pPlayer = std::make_unique<MainPlayer>(MainPlayer::Deps { services.clock, services.messages, *m_pSoundOutput,
                                                                 songs, *m_pQueue, m_settings, *m_pCrossfade,
                                                                 *m_pPlayerView });
+    // The automatic mix skips silence and levels loudness by what is known of a song
+    // when it is taken off the play list.
+    m_pPlayer->SetAnalysisLookup([this](const QString& path) { return m_pAnalysis->Find(path); });
     m_pHeadphoneView = std::make_unique<MainWindowHeadphoneView>();
     m_pHeadphone = std::make_unique<HeadphonePlayer>(HeadphonePlayer::Deps {
         services.clock, services.messages, *m_pSoundOutput, songs, *m_pHeadphoneView });
