@@ -2,6 +2,7 @@
 
 #include "library/Genres.h"
 #include "library/TagMerge.h"
+#include "platform/RegularFile.h"
 
 #include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2header.h>
@@ -12,9 +13,7 @@
 #include <taglib/textidentificationframe.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -115,22 +114,6 @@ void setTextFrame(TagLib::ID3v2::Tag& tag, const char* id, const QString& text)
     tag.addFrame(frame);
 }
 
-bool preadAll(int fd, char* data, qsizetype size, off_t offset, qsizetype& got)
-{
-    got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, data + got, size_t(size - got), offset + off_t(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    return true;
-}
-
 } // namespace
 
 qsizetype id3v2TagSize(QByteArrayView head)
@@ -202,10 +185,10 @@ Id3v2Fields readId3v2(int fd, QByteArrayView head, qint64 audioEnd)
     if (size <= head.size())
         return parseId3v2(head.first(size));
     QByteArray bytes(size, Qt::Uninitialized);
-    qsizetype got = 0;
-    if (!preadAll(fd, bytes.data(), size, 0, got))
+    const std::int64_t got = preadUpTo(fd, bytes.data(), size_t(size), 0);
+    if (got < 0)
         return {};
-    bytes.truncate(got);
+    bytes.truncate(qsizetype(got));
     return parseId3v2(bytes);
 }
 

@@ -12,7 +12,9 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
 
 class RegularFile {
 public:
@@ -55,3 +57,11 @@ private:
     int m_error = 0;
     unsigned m_type = 0;
 };
+
+// Positioned reads and writes that repeat a call which did part of the work (and one
+// interrupted by a signal).  preadAll and pwriteAll: true when all size bytes moved;
+// false on an error or, for a read, at the end of the file.  preadUpTo: the bytes read,
+// fewer than size only at the end of the file; -1 on an error.
+bool preadAll(int fd, char* data, std::size_t size, off_t offset);
+bool pwriteAll(int fd, const char* data, std::size_t size, off_t offset);
+std::int64_t preadUpTo(int fd, char* data, std::size_t size, off_t offset);

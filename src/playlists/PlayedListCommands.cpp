@@ -8,6 +8,7 @@
 #include "playlists/PlayListCommands.h"
 #include "playlists/PlayListFile.h"
 #include "playlists/PlayListModel.h"
+#include "playlists/PlayListResolve.h"
 #include "playlists/PlayedListModel.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ QByteArray formatSavedPlayedList(const std::vector<CPlayedRecord>& records, cons
             continue;
         }
         out += pathBytes(path);
-        out += "   |   ";
+        out += kPlayListSeparator;
         out += columnText(r.date);
         out += "   |  ";
         out += columnText(r.time);
@@ -157,4 +158,15 @@ int PlayedListCommands::InsertAgain(QList<int> rows, int at)
     if (!missing.isEmpty())
         m_messages.show({ notQueuedMessage(missing), appTitle(), MsgIcon::Information });
     return last;
+}
+
+void PlayedListCommands::LogStarted(const CSongRecord* song, const QString& path, const QDateTime& at)
+{
+    QString length;
+    const PlayListEntry* front = m_playList.FrontEntry();
+    if (front && !front->lengthPending && ResolvePlayListEntry(*front, m_songs).path == path)
+        length = front->length;
+    else
+        length = lengthTextOf(path);
+    m_played.LogPlayed(song, path, length, at);
 }

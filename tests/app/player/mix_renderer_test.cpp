@@ -224,7 +224,7 @@ TEST(MixRenderer, ASongTooShortForAMixStartsOnTheLastSampleOfTheOneBefore)
         { "30 s mono at 48 kHz", 30011, 48000, 1, { "-b", "96" } },
     };
     TestHome home;
-    storeAnalysisOptions(home.paths(), false, false);
+    storeAnalysisOptions(home.paths(), false, false); // timed on the files' ends, at their levels
     QTemporaryDir outDir;
     const QString next = outDir.filePath("next.mp3");
     QString why;

@@ -115,17 +115,16 @@ struct Folder {
         return true;
     }
 
-    // Every file of the data folder with a digest of its bytes.
-    // The window's files with a hash of each.  The songs' analysis database is left out:
-    // a render keeps its analyses there beside the window, as a second window would, and
-    // SQLite's shared-memory index changes even when it only reads.
+    // Every file of the data folder with a digest of its bytes.  The analysis database is
+    // left out: it is shared through SQLite's own locking, and the window's background
+    // analysis and a render both add to it.
     QStringList contents() const
     {
         QStringList out;
         QDirIterator it(home.dir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (QFileInfo(path).fileName().startsWith(analysisDatabaseFileName()))
+            if (it.fileName().startsWith(QLatin1String("spinhallanalysis.db")))
                 continue;
             QByteArray bytes;
             readWholeFile(path, bytes);
