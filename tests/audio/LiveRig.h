@@ -80,8 +80,8 @@ inline std::vector<SheetTrack> readCueTracks(const QByteArray& sheet)
 {
     std::vector<SheetTrack> tracks;
     static const QRegularExpression index(QStringLiteral("INDEX 01 (\\d+):(\\d\\d):(\\d\\d)"));
-    // A text goes in double quotes, or in single ones when it holds a double quote.
-    static const QRegularExpression quoted(QStringLiteral("([\"'])(.*)\\1"));
+    // In double quotes, or in single ones when the text holds a double quote.
+    static const QRegularExpression quoted(QStringLiteral("([\"'])(.*)\\1$"));
     for (const QString& raw : QString::fromUtf8(sheet).split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1String("TRACK ")))

@@ -226,6 +226,8 @@ void MainPlayer::Stop(bool byUser)
         KillDeckTimer(deck);
     }
 
+    if (!m_bPlayerOn)
+        m_view.PlayerStopped();
     if (!IsMixing()) {
         ShowStopped();
         if (!byUser) {

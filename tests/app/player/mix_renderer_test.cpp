@@ -224,6 +224,7 @@ TEST(MixRenderer, ASongTooShortForAMixStartsOnTheLastSampleOfTheOneBefore)
         { "30 s mono at 48 kHz", 30011, 48000, 1, { "-b", "96" } },
     };
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false); // timed on the files' ends, at their levels
     QTemporaryDir outDir;
     const QString next = outDir.filePath("next.mp3");
     QString why;
@@ -259,6 +260,7 @@ TEST(MixRenderer, ASetIsMixedThroughEvenWithTheAutomaticMixStoredOff)
 {
     TestHome home;
     storeOption(home.paths(), QStringLiteral("AutoMix"), 0);
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     const QString playList = writePlayList(outDir.path(), { fixturePath("tone770_20s_stereo_44k"), fixturePath("tone660_5s_stereo_44k"),
                                                             fixturePath("tone880_20s_stereo_44k") });
