@@ -1,5 +1,6 @@
 #include "library/FormatTags.h"
 
+#include "library/AudioKept.h"
 #include "library/CSongRecord.h"
 #include "library/Genres.h"
 #include "library/TagMerge.h"
@@ -239,6 +240,8 @@ bool editCopy(int fd, SongFormat format, const TagEdit& edit)
 
 TagWriteResult writeFormatTags(const RegularFile& file, const QString& target, SongFormat format, const TagEdit& edit)
 {
+    if (!soundChunkIsWhole(file.fd(), file.size(), format))
+        return TagWriteResult::Damaged;
     AtomicFileWriter out(target);
     out.setPermissions(file.mode());
     // The copy, from the descriptor's start (the file was just opened).
@@ -260,5 +263,9 @@ TagWriteResult writeFormatTags(const RegularFile& file, const QString& target, S
     if (written.title != edit.title.trimmed() || written.artist != edit.artist.trimmed()
         || written.album != edit.album.trimmed() || written.bpm != edit.bpm)
         return TagWriteResult::WriteFailed;
+    // Nor when a decoder would play it differently: the song stays as it was rather than
+    // lose a sample to a tag.
+    if (!sameDecodedAudio(file.fd(), out.descriptor(), format))
+        return TagWriteResult::Damaged;
     return out.commit() ? TagWriteResult::Written : TagWriteResult::WriteFailed;
 }
