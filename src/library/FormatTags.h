@@ -15,7 +15,8 @@
 // untouched until the rename, so a failure or a kill leaves it whole.  A copy whose tag
 // does not read back as written (TagLib saved into a damaged file), or whose audio does
 // not decode to the same frames as the original's, is not renamed; nor is a WAV or AIFF
-// file copied whose sound data TagLib cannot step over whole (AudioKept.h).
+// file copied whose sound data TagLib cannot step over whole (AudioKept.h), nor an MP4
+// file saved whose chunk-offset tables claim more entries than they hold.
 
 #include "audio/SongFormats.h"
 #include "library/TagFile.h"

@@ -270,45 +270,49 @@ TEST(FormatTags, AFailedWriteLeavesTheFileWholeAndALinkStaysALink)
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
-// Damaged WAV and AIFF containers.  TagLib stops walking the chunks at the first one it
+// Damaged containers.  TagLib stops walking a WAV's or AIFF's chunks at the first one it
 // cannot step over and puts its tag chunk after the last one it could, while libsndfile
 // plays a sound-data chunk whose size is 0 or too large to the end of the file: a save
-// would put the tag inside the audio.  A save either keeps every decoded sample and
-// sound byte or is refused with the file untouched.
+// would put the tag inside the audio.  An MP4 save rewrites each chunk-offset table
+// entry by entry, as many as its count claims.  A save either keeps every decoded sample
+// and sound byte or is refused with the file untouched.
 TEST(FormatTags, ASaveIntoADamagedContainerKeepsTheAudioOrIsRefused)
 {
     struct Damage {
         const char* label;
         SongFormat format;
-        const char* chunk;     // the chunk whose size is set, or nullptr
-        std::uint32_t size;    // its new size
+        const char* marker;    // the chunk or atom whose field is set, or nullptr
+        int field;             // where the 32-bit field is, in bytes after the marker's start
+        std::uint32_t value;   // its new value
         const char* appended;  // bytes added at the end of the file
         bool saved;
     };
     const Damage cases[] {
-        { "aiff sound data of size 0 (a streaming writer's)", SongFormat::Aiff, "SSND", 0, "", false },
-        { "aiff sound data past the end", SongFormat::Aiff, "SSND", 0x00FFFFFF, "", false },
-        { "wav data past the end", SongFormat::Wav, "data", 0x7FFFFFF0, "", false },
-        { "wav with an ID3v1 tag appended", SongFormat::Wav, nullptr, 0, "TAGTitle of an old tag", true },
+        { "aiff sound data of size 0 (a streaming writer's)", SongFormat::Aiff, "SSND", 4, 0, "", false },
+        { "aiff sound data past the end", SongFormat::Aiff, "SSND", 4, 0x00FFFFFF, "", false },
+        { "wav data past the end", SongFormat::Wav, "data", 4, 0x7FFFFFF0, "", false },
+        { "wav with an ID3v1 tag appended", SongFormat::Wav, nullptr, 0, 0, "TAGTitle of an old tag", true },
+        { "m4a chunk offsets of a count of four billion", SongFormat::Mp4, "stco", 8, 0xFFFFFFF0, "", false },
     };
     TestHome home;
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.label);
-        const SongFileSpec spec { c.format, SampleCoding::Pcm16, 8000, 1, 400 };
+        const SongFileSpec spec { c.format, c.format == SongFormat::Mp4 ? SampleCoding::Lossy : SampleCoding::Pcm16,
+                                  8000, 1, 400 };
         const QString path = makeSong(home.dir(), QStringLiteral("damaged"), spec);
         QByteArray bytes = bytesOf(path);
-        if (c.chunk) {
-            const qsizetype at = bytes.indexOf(c.chunk, 12);
+        if (c.marker) {
+            const qsizetype at = bytes.indexOf(c.marker, 12);
             ASSERT_GT(at, 0);
-            if (c.format == SongFormat::Aiff)
-                qToBigEndian(c.size, bytes.data() + at + 4);
+            if (c.format == SongFormat::Wav)
+                qToLittleEndian(c.value, bytes.data() + at + c.field);
             else
-                qToLittleEndian(c.size, bytes.data() + at + 4);
+                qToBigEndian(c.value, bytes.data() + at + c.field);
         }
         bytes.append(c.appended);
         ASSERT_TRUE(writeFileAtomically(path, bytes));
         const std::vector<float> audio = decoded(path);
-        ASSERT_FALSE(audio.empty());
+        ASSERT_TRUE(!audio.empty() || !c.saved);
 
         CSongArray songs;
         auto song = readSongFile(home.dir() + QLatin1Char('/'), QFileInfo(path).fileName());
