@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 #include <unistd.h>
 
@@ -51,6 +52,17 @@ public:
 TagLib::ByteVector byteVector(QByteArrayView bytes)
 {
     return TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size()));
+}
+
+// The bytes of the tag being read, per thread and kept from song to song: the scan reads
+// each tag into it and TagLib parses it in place.  A buffer of a kilobyte or more
+// allocated for every song costs more than copying into this one: glibc first gathers up
+// every small block the last tag's parse freed.  Nothing holds on to it between songs.
+TagLib::ByteVector& tagBuffer(qsizetype size)
+{
+    thread_local TagLib::ByteVector buffer;
+    buffer.resize(static_cast<unsigned int>(size));
+    return buffer;
 }
 
 QString qString(const TagLib::String& s)
@@ -172,13 +184,16 @@ qsizetype id3v2TagSizeForSave(QByteArrayView head, qint64 audioEnd)
     return whole <= audioEnd ? qsizetype(whole) : 0;
 }
 
-Id3v2Fields parseId3v2(QByteArrayView bytes)
+namespace {
+
+// The fields of the tag that bytes begins with.
+Id3v2Fields parseTag(const TagLib::ByteVector& bytes)
 {
     Id3v2Fields out;
-    if (id3v2TagSize(bytes) == 0)
+    if (id3v2TagSize(QByteArrayView(bytes.data(), qsizetype(bytes.size()))) == 0)
         return out;
     quietTagLib();
-    TagLib::ByteVectorStream stream(byteVector(bytes));
+    TagLib::ByteVectorStream stream(bytes);
     TagBytes file(&stream);
     const TagLib::ID3v2::Tag parsed(&file, 0);
     const TagLib::ID3v2::Tag* tag = &parsed;
@@ -192,6 +207,17 @@ Id3v2Fields parseId3v2(QByteArrayView bytes)
     return out;
 }
 
+} // namespace
+
+Id3v2Fields parseId3v2(QByteArrayView bytes)
+{
+    if (id3v2TagSize(bytes) == 0)
+        return {};
+    TagLib::ByteVector& buffer = tagBuffer(bytes.size());
+    std::memcpy(buffer.data(), bytes.data(), size_t(bytes.size()));
+    return parseTag(buffer);
+}
+
 Id3v2Fields readId3v2(int fd, QByteArrayView head, qint64 audioEnd)
 {
     // The whole tag, wherever its texts are (a cover picture is often stored first), but
@@ -199,14 +225,16 @@ Id3v2Fields readId3v2(int fd, QByteArrayView head, qint64 audioEnd)
     const qsizetype size = qsizetype(std::min<qint64>(id3v2TagSize(head), audioEnd));
     if (size <= 0)
         return {};
-    if (size <= head.size())
-        return parseId3v2(head.first(size));
-    QByteArray bytes(size, Qt::Uninitialized);
-    qsizetype got = 0;
-    if (!preadAll(fd, bytes.data(), size, 0, got))
-        return {};
-    bytes.truncate(got);
-    return parseId3v2(bytes);
+    TagLib::ByteVector& buffer = tagBuffer(size);
+    const qsizetype inHead = std::min(size, head.size());
+    std::memcpy(buffer.data(), head.data(), size_t(inHead));
+    if (size > inHead) {
+        qsizetype got = 0;
+        if (!preadAll(fd, buffer.data() + inHead, size - inHead, off_t(inHead), got))
+            return {};
+        buffer.resize(static_cast<unsigned int>(inHead + got));
+    }
+    return parseTag(buffer);
 }
 
 QByteArray renderId3v2(QByteArrayView old, const TagEdit& edit)
