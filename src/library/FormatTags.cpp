@@ -212,13 +212,29 @@ void setBpm(TagLib::Tag* tag, std::int32_t bpm)
     setPropertiesOf(tag, properties);
 }
 
-// Whether every chunk-offset table of the MP4 file (stco, co64), as TagLib finds them,
-// holds the entries its count gives.  A save that moves the media data rewrites each
-// table entry by entry, as many as the count says: a damaged count of four billion
-// would keep TagLib writing into the file for hours, over whatever follows the table.
-bool chunkOffsetTablesFit(TagLib::MP4::File& file)
+// Whether every atom of the MP4 file, as TagLib walks them, lies within its parent
+// (the top level within the file).  TagLib's save takes a "free" atom beside the tags as
+// room for them, whatever size it claims: one of 600 MB in a small file made it write
+// 600 MB of padding.
+bool atomsWithin(const TagLib::MP4::AtomList& atoms, long begin, long end)
+{
+    for (const TagLib::MP4::Atom* atom : atoms) {
+        if (atom->offset < begin || atom->length < 8 || atom->length > end - atom->offset
+            || !atomsWithin(atom->children, atom->offset, atom->offset + atom->length))
+            return false;
+    }
+    return true;
+}
+
+// Whether the MP4 file's atoms are whole (atomsWithin) and every chunk-offset table
+// (stco, co64) holds the entries its count gives.  A save that moves the media data
+// rewrites each table entry by entry, as many as the count says: a damaged count of four
+// billion would keep TagLib writing into the file for hours, over whatever follows.
+bool atomsFit(TagLib::MP4::File& file)
 {
     TagLib::MP4::Atoms atoms(&file);
+    if (!atomsWithin(atoms.atoms, 0, file.length()))
+        return false;
     TagLib::MP4::Atom* moov = atoms.find("moov");
     if (!moov)
         return true;
@@ -256,7 +272,7 @@ TagWriteResult editCopy(int fd, SongFormat format, const TagEdit& edit)
             tag = flac->xiphComment(true);
         if (!tag)
             return TagWriteResult::WriteFailed;
-        if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(open.file.get()); mp4 && !chunkOffsetTablesFit(*mp4))
+        if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(open.file.get()); mp4 && !atomsFit(*mp4))
             return TagWriteResult::Damaged;
         setFields(tag, edit);
         setBpm(tag, edit.bpm);

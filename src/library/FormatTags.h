@@ -16,7 +16,8 @@
 // does not read back as written (TagLib saved into a damaged file), or whose audio does
 // not decode to the same frames as the original's, is not renamed; nor is a WAV or AIFF
 // file copied whose sound data TagLib cannot step over whole (AudioKept.h), nor an MP4
-// file saved whose chunk-offset tables claim more entries than they hold.
+// file saved with an atom past its parent's end or a chunk-offset table that claims more
+// entries than it holds.
 
 #include "audio/SongFormats.h"
 #include "library/TagFile.h"

@@ -281,18 +281,19 @@ TEST(FormatTags, ASaveIntoADamagedContainerKeepsTheAudioOrIsRefused)
     struct Damage {
         const char* label;
         SongFormat format;
-        const char* marker;    // the chunk or atom whose field is set, or nullptr
-        int field;             // where the 32-bit field is, in bytes after the marker's start
+        const char* marker;    // the chunk or atom whose field is set (the last one), or nullptr
+        int field;             // where the 32-bit field is, in bytes after the marker
         std::uint32_t value;   // its new value
         const char* appended;  // bytes added at the end of the file
         bool saved;
     };
     const Damage cases[] {
-        { "aiff sound data of size 0 (a streaming writer's)", SongFormat::Aiff, "SSND", 4, 0, "", false },
-        { "aiff sound data past the end", SongFormat::Aiff, "SSND", 4, 0x00FFFFFF, "", false },
-        { "wav data past the end", SongFormat::Wav, "data", 4, 0x7FFFFFF0, "", false },
+        { "aiff sound data of size 0 (a streaming writer's)", SongFormat::Aiff, "SSND", 0, 0, "", false },
+        { "aiff sound data past the end", SongFormat::Aiff, "SSND", 0, 0x00FFFFFF, "", false },
+        { "wav data past the end", SongFormat::Wav, "data", 0, 0x7FFFFFF0, "", false },
         { "wav with an ID3v1 tag appended", SongFormat::Wav, nullptr, 0, 0, "TAGTitle of an old tag", true },
-        { "m4a chunk offsets of a count of four billion", SongFormat::Mp4, "stco", 8, 0xFFFFFFF0, "", false },
+        { "m4a chunk offsets of a count of four billion", SongFormat::Mp4, "stco", 4, 0xFFFFFFF0, "", false },
+        { "m4a padding after the tags of 600 MB", SongFormat::Mp4, "free", -8, 600 << 20, "", false },
     };
     TestHome home;
     for (const Damage& c : cases) {
@@ -300,10 +301,13 @@ TEST(FormatTags, ASaveIntoADamagedContainerKeepsTheAudioOrIsRefused)
         const SongFileSpec spec { c.format, c.format == SongFormat::Mp4 ? SampleCoding::Lossy : SampleCoding::Pcm16,
                                   8000, 1, 400 };
         const QString path = makeSong(home.dir(), QStringLiteral("damaged"), spec);
+        TagEdit first;
+        first.title = QStringLiteral("First");
+        ASSERT_EQ(writeTag(path, first), TagWriteResult::Written); // TagLib's own layout, padding and all
         QByteArray bytes = bytesOf(path);
         if (c.marker) {
-            const qsizetype at = bytes.indexOf(c.marker, 12);
-            ASSERT_GT(at, 0);
+            const qsizetype at = bytes.lastIndexOf(c.marker) + 4;
+            ASSERT_GT(at, 12);
             if (c.format == SongFormat::Wav)
                 qToLittleEndian(c.value, bytes.data() + at + c.field);
             else
