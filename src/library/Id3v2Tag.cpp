@@ -19,6 +19,13 @@
 
 namespace {
 
+// The frames the library keeps.
+constexpr char kTitleFrame[] = "TIT2";
+constexpr char kArtistFrame[] = "TPE1";
+constexpr char kAlbumFrame[] = "TALB";
+constexpr char kGenreFrame[] = "TCON";
+constexpr char kTempoFrame[] = "TBPM";
+
 // TagLib reports damaged tags on stderr; a scan of a large library would fill a terminal
 // with them, and a damaged tag simply gives fewer fields.
 class QuietTagLib final : public TagLib::DebugListener {
@@ -77,13 +84,38 @@ TagLib::String tagString(const QString& s)
     return TagLib::String(std::string(utf8.constData(), size_t(utf8.size())), TagLib::String::UTF8);
 }
 
-// A frame's header flags, which TagLib keeps to its frame classes.
+// A frame's header, which TagLib keeps to its frame classes (and their factory).
 struct FrameFlags : TagLib::ID3v2::Frame {
+    using Header = TagLib::ID3v2::Frame::Header;
     static bool encrypted(const TagLib::ID3v2::Frame& frame)
     {
         return (frame.*&FrameFlags::header)()->encryption();
     }
 };
+
+// TagLib's frame factory, leaving unparsed every frame the library does not show (a
+// cover picture, comments, a lyrics text): TagLib keeps such a frame as an UnknownFrame,
+// which only refers to its bytes.  Frames are told apart after TagLib's own renaming of
+// older versions' frames (ID3v2.2's TT2 is TIT2), and only the frames it would have
+// parsed come here, so the tag's walk from frame to frame stays TagLib's own.
+class LibraryFrames final : public TagLib::ID3v2::FrameFactory {
+public:
+    static const LibraryFrames* instance()
+    {
+        static const LibraryFrames factory;
+        return &factory;
+    }
+
+protected:
+    bool updateFrame(FrameFlags::Header* header) const override
+    {
+        if (!FrameFactory::updateFrame(header))
+            return false;
+        const TagLib::ByteVector id = header->frameID();
+        return id == kTitleFrame || id == kArtistFrame || id == kAlbumFrame || id == kGenreFrame || id == kTempoFrame;
+    }
+};
+
 
 // The values of the first text frame with this identifier that is not encrypted (an
 // encrypted frame cannot be read, and a saved tag leaves it out).
@@ -195,14 +227,14 @@ Id3v2Fields parseTag(const TagLib::ByteVector& bytes)
     quietTagLib();
     TagLib::ByteVectorStream stream(bytes);
     TagBytes file(&stream);
-    const TagLib::ID3v2::Tag parsed(&file, 0);
+    const TagLib::ID3v2::Tag parsed(&file, 0, LibraryFrames::instance());
     const TagLib::ID3v2::Tag* tag = &parsed;
     out.present = true;
-    out.title = joinedText(frameValues(*tag, "TIT2"));
-    out.artist = joinedText(frameValues(*tag, "TPE1"));
-    out.album = joinedText(frameValues(*tag, "TALB"));
-    out.genre = genreFromId3v2(frameValues(*tag, "TCON"));
-    const QStringList bpm = frameValues(*tag, "TBPM");
+    out.title = joinedText(frameValues(*tag, kTitleFrame));
+    out.artist = joinedText(frameValues(*tag, kArtistFrame));
+    out.album = joinedText(frameValues(*tag, kAlbumFrame));
+    out.genre = genreFromId3v2(frameValues(*tag, kGenreFrame));
+    const QStringList bpm = frameValues(*tag, kTempoFrame);
     out.bpm = bpm.isEmpty() ? 0 : bpmFromTbpm(bpm.front());
     return out;
 }
@@ -256,14 +288,14 @@ QByteArray renderId3v2(QByteArrayView old, const TagEdit& edit)
     for (TagLib::ID3v2::Frame* frame : encrypted)
         tag.removeFrame(frame);
 
-    setTextFrame(tag, "TIT2", edit.title);
-    setTextFrame(tag, "TPE1", edit.artist);
-    setTextFrame(tag, "TALB", edit.album);
-    setTextFrame(tag, "TBPM", edit.bpm > 0 ? QString::number(edit.bpm) : QString());
+    setTextFrame(tag, kTitleFrame, edit.title);
+    setTextFrame(tag, kArtistFrame, edit.artist);
+    setTextFrame(tag, kAlbumFrame, edit.album);
+    setTextFrame(tag, kTempoFrame, edit.bpm > 0 ? QString::number(edit.bpm) : QString());
     if (edit.genreIndex >= 0 && edit.genreIndex < kGenreCount)
-        setTextFrame(tag, "TCON", genreName(edit.genreIndex));
+        setTextFrame(tag, kGenreFrame, genreName(edit.genreIndex));
     else if (!edit.genreName.isEmpty())
-        setTextFrame(tag, "TCON", edit.genreName);
+        setTextFrame(tag, kGenreFrame, edit.genreName);
 
     if (tag.frameList().isEmpty())
         return QByteArray(); // a tag without frames is no tag
