@@ -12,6 +12,7 @@
 #include <taglib/textidentificationframe.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -25,6 +26,20 @@ constexpr char kArtistFrame[] = "TPE1";
 constexpr char kAlbumFrame[] = "TALB";
 constexpr char kGenreFrame[] = "TCON";
 constexpr char kTempoFrame[] = "TBPM";
+enum KeptFrame { Title, Artist, Album, Genre, Tempo, KeptFrames };
+constexpr const char* kKeptFrames[KeptFrames] { kTitleFrame, kArtistFrame, kAlbumFrame, kGenreFrame, kTempoFrame };
+
+// Which kept frame id is (a frame identifier of 3 or 4 bytes); KeptFrames for none.
+int keptFrame(const TagLib::ByteVector& id)
+{
+    if (id.size() != 4)
+        return KeptFrames;
+    for (int i = 0; i < KeptFrames; ++i) {
+        if (std::memcmp(id.data(), kKeptFrames[i], 4) == 0)
+            return i;
+    }
+    return KeptFrames;
+}
 
 // TagLib reports damaged tags on stderr; a scan of a large library would fill a terminal
 // with them, and a damaged tag simply gives fewer fields.
@@ -111,27 +126,29 @@ protected:
     {
         if (!FrameFactory::updateFrame(header))
             return false;
-        const TagLib::ByteVector id = header->frameID();
-        return id == kTitleFrame || id == kArtistFrame || id == kAlbumFrame || id == kGenreFrame || id == kTempoFrame;
+        return keptFrame(header->frameID()) != KeptFrames;
     }
 };
 
 
-// The values of the first text frame with this identifier that is not encrypted (an
-// encrypted frame cannot be read, and a saved tag leaves it out).
-QStringList frameValues(const TagLib::ID3v2::Tag& tag, const char* id)
+// The values of the first frame of each kept identifier that is not encrypted (an
+// encrypted frame cannot be read, and a saved tag leaves it out), in one pass over the
+// tag's frames.
+std::array<QStringList, KeptFrames> keptValues(const TagLib::ID3v2::Tag& tag)
 {
-    QStringList values;
-    for (const TagLib::ID3v2::Frame* frame : tag.frameList(id)) {
-        if (FrameFlags::encrypted(*frame))
+    std::array<QStringList, KeptFrames> values;
+    std::array<bool, KeptFrames> found {};
+    for (const TagLib::ID3v2::Frame* frame : tag.frameList()) {
+        const int kept = keptFrame(frame->frameID());
+        if (kept == KeptFrames || found[kept] || FrameFlags::encrypted(*frame))
             continue;
+        found[kept] = true;
         if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame)) {
             for (const TagLib::String& value : text->fieldList())
-                values.append(qString(value));
+                values[kept].append(qString(value));
         } else {
-            values.append(qString(frame->toString()));
+            values[kept].append(qString(frame->toString()));
         }
-        break;
     }
     return values;
 }
@@ -230,12 +247,12 @@ Id3v2Fields parseTag(const TagLib::ByteVector& bytes)
     const TagLib::ID3v2::Tag parsed(&file, 0, LibraryFrames::instance());
     const TagLib::ID3v2::Tag* tag = &parsed;
     out.present = true;
-    out.title = joinedText(frameValues(*tag, kTitleFrame));
-    out.artist = joinedText(frameValues(*tag, kArtistFrame));
-    out.album = joinedText(frameValues(*tag, kAlbumFrame));
-    out.genre = genreFromId3v2(frameValues(*tag, kGenreFrame));
-    const QStringList bpm = frameValues(*tag, kTempoFrame);
-    out.bpm = bpm.isEmpty() ? 0 : bpmFromTbpm(bpm.front());
+    const std::array<QStringList, KeptFrames> values = keptValues(*tag);
+    out.title = joinedText(values[Title]);
+    out.artist = joinedText(values[Artist]);
+    out.album = joinedText(values[Album]);
+    out.genre = genreFromId3v2(values[Genre]);
+    out.bpm = values[Tempo].isEmpty() ? 0 : bpmFromTbpm(values[Tempo].front());
     return out;
 }
 
