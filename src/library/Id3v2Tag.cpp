@@ -3,8 +3,11 @@
 #include "library/Genres.h"
 #include "library/TagMerge.h"
 
+#include <taglib/id3v2extendedheader.h>
+#include <taglib/id3v2footer.h>
 #include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2header.h>
+#include <taglib/id3v2synchdata.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tbytevectorstream.h>
@@ -15,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include <unistd.h>
 
@@ -57,19 +61,6 @@ void quietTagLib()
     }();
     (void)installed;
 }
-
-// Bytes in memory as a TagLib file, for reading a tag from them without the searches
-// for other tags that a whole MPEG file makes.
-class TagBytes final : public TagLib::File {
-public:
-    explicit TagBytes(TagLib::IOStream* stream)
-        : TagLib::File(stream)
-    {
-    }
-    TagLib::Tag* tag() const override { return nullptr; }
-    TagLib::AudioProperties* audioProperties() const override { return nullptr; }
-    bool save() override { return false; }
-};
 
 TagLib::ByteVector byteVector(QByteArrayView bytes)
 {
@@ -131,24 +122,60 @@ protected:
 };
 
 
-// The values of the first frame of each kept identifier that is not encrypted (an
-// encrypted frame cannot be read, and a saved tag leaves it out), in one pass over the
-// tag's frames.
-std::array<QStringList, KeptFrames> keptValues(const TagLib::ID3v2::Tag& tag)
+// The values of one frame: a text frame's fields, another frame's text.
+QStringList valuesOf(const TagLib::ID3v2::Frame& frame)
 {
+    QStringList values;
+    if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(&frame)) {
+        for (const TagLib::String& value : text->fieldList())
+            values.append(qString(value));
+    } else {
+        values.append(qString(frame.toString()));
+    }
+    return values;
+}
+
+// The values of the first frame of each kept identifier that is not encrypted (an
+// encrypted frame cannot be read, and a saved tag leaves it out), in the tag that bytes
+// begins with.  The frames are walked as TagLib's ID3v2::Tag walks them (the version's
+// unsynchronisation, an extended header, a footer, padding; a frame TagLib refuses ends
+// the walk) and made by TagLib's frame factory, one at a time: the tag's own lists and
+// maps of frames, which the scan never looks at again, are not built.
+std::array<QStringList, KeptFrames> keptValues(const TagLib::ByteVector& bytes)
+{
+    using namespace TagLib::ID3v2;
     std::array<QStringList, KeptFrames> values;
     std::array<bool, KeptFrames> found {};
-    for (const TagLib::ID3v2::Frame* frame : tag.frameList()) {
+    const Header header(bytes.mid(0, Header::size()));
+    if (header.tagSize() == 0)
+        return values;
+    TagLib::ByteVector data = bytes.mid(Header::size(), header.tagSize());
+    if (header.unsynchronisation() && header.majorVersion() <= 3)
+        data = SynchData::decode(data);
+    unsigned int position = 0;
+    unsigned int length = data.size();
+    if (header.extendedHeader()) {
+        ExtendedHeader extended;
+        extended.setData(data);
+        if (extended.size() <= data.size())
+            position += extended.size();
+    }
+    if (header.footerPresent() && Footer::size() <= length)
+        length -= Footer::size();
+    const unsigned int frameHeader = Frame::headerSize(header.majorVersion());
+    // Unsigned, as TagLib's: a tag shorter than a frame header walks until a frame fails.
+    while (position < length - frameHeader) {
+        if (data.at(position) == 0)
+            break; // padding
+        const std::unique_ptr<Frame> frame(LibraryFrames::instance()->createFrame(data.mid(position), &header));
+        if (!frame || frame->size() <= 0)
+            break;
+        position += frame->size() + frameHeader;
         const int kept = keptFrame(frame->frameID());
         if (kept == KeptFrames || found[kept] || FrameFlags::encrypted(*frame))
             continue;
         found[kept] = true;
-        if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame)) {
-            for (const TagLib::String& value : text->fieldList())
-                values[kept].append(qString(value));
-        } else {
-            values[kept].append(qString(frame->toString()));
-        }
+        values[kept] = valuesOf(*frame);
     }
     return values;
 }
@@ -242,12 +269,8 @@ Id3v2Fields parseTag(const TagLib::ByteVector& bytes)
     if (id3v2TagSize(QByteArrayView(bytes.data(), qsizetype(bytes.size()))) == 0)
         return out;
     quietTagLib();
-    TagLib::ByteVectorStream stream(bytes);
-    TagBytes file(&stream);
-    const TagLib::ID3v2::Tag parsed(&file, 0, LibraryFrames::instance());
-    const TagLib::ID3v2::Tag* tag = &parsed;
     out.present = true;
-    const std::array<QStringList, KeptFrames> values = keptValues(*tag);
+    const std::array<QStringList, KeptFrames> values = keptValues(bytes);
     out.title = joinedText(values[Title]);
     out.artist = joinedText(values[Artist]);
     out.album = joinedText(values[Album]);
