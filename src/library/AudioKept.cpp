@@ -1,30 +1,15 @@
 #include "library/AudioKept.h"
 
 #include "audio/AudioSource.h"
+#include "platform/RegularFile.h"
 
 #include <QString>
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
-
-bool preadWhole(int fd, unsigned char* data, size_t size, off_t offset)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, data + done, size - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
 
 // The file behind a descriptor by a name the decoders can open: the descriptor's own
 // file, even when its name has changed or belongs to a temporary copy.
@@ -43,7 +28,7 @@ bool soundChunkIsWhole(int fd, std::int64_t size, SongFormat format)
     // "RIFF"/"FORM", the container's size and its type come first.
     for (std::int64_t at = 12; at + 8 <= size;) {
         unsigned char header[8];
-        if (!preadWhole(fd, header, sizeof header, off_t(at)))
+        if (!preadAll(fd, header, sizeof header, off_t(at)))
             return false;
         for (int i = 0; i < 4; ++i) {
             if (header[i] < 32 || header[i] > 126)
@@ -60,7 +45,7 @@ bool soundChunkIsWhole(int fd, std::int64_t size, SongFormat format)
             return chunkSize != 0;
         if ((chunkSize & 1) != 0 && at < size) {
             unsigned char pad = 0;
-            if (!preadWhole(fd, &pad, 1, off_t(at)) || pad != 0)
+            if (!preadAll(fd, &pad, 1, off_t(at)) || pad != 0)
                 return false;
             ++at;
         }

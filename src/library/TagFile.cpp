@@ -33,11 +33,6 @@ bool transferAll(size_t size, off_t offset, Step step)
     return true;
 }
 
-bool preadAll(int fd, char* data, size_t size, off_t offset)
-{
-    return transferAll(size, offset, [&](size_t done, off_t at) { return ::pread(fd, data + done, size - done, at); });
-}
-
 bool pwriteAll(int fd, const char* data, size_t size, off_t offset)
 {
     return transferAll(size, offset, [&](size_t done, off_t at) { return ::pwrite(fd, data + done, size - done, at); });

@@ -83,3 +83,18 @@ int RegularFile::release()
     m_fd = -1;
     return fd;
 }
+
+bool preadAll(int fd, void* data, std::size_t size, std::int64_t offset)
+{
+    auto* bytes = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes + done, size - done, off_t(offset + std::int64_t(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}

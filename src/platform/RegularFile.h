@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
 
 class RegularFile {
@@ -57,3 +58,7 @@ private:
     int m_error = 0;
     unsigned m_type = 0;
 };
+
+// Reads size bytes at offset from fd into data, repeating a read that did part of the
+// work or was interrupted; false on an error or when the file ends first.
+bool preadAll(int fd, void* data, std::size_t size, std::int64_t offset);
