@@ -5,12 +5,16 @@
 #include "app/player/MixRenderer.h"
 #include "app/QtServices.h"
 #include "app/SignalHandling.h"
+#include "app/SingleCopy.h"
 #include "controls/CShapedSplash.h"
 #include "controls/SpinhallStyle.h"
+#include "library/AnalysisCommand.h"
 #include "resources/ResourceIds.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
+#include "platform/LocalHandover.h"
+#include "platform/Messages.h"
 #include "settings/RegistrySettings.h"
 
 #include <QApplication>
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <variant>
 
 #include <unistd.h>
 
@@ -41,7 +46,13 @@ const char* const kUsage =
     "                   uses the stored settings and song database and changes neither\n"
     "  --seconds N      with --render-mix: stop after N seconds of audio\n"
     "  --cue FILE       with --render-mix: also write the track list as a CUE sheet\n"
-    "                   (each song's title, artist and start in OUT.wav)\n"
+    "                   (each song's title, artist and start in OUT.wav); a set of\n"
+    "                   more than 99 songs gets one per 99 (mix.cue, mix-2.cue...)\n"
+    "  --analyze FILE...\n"
+    "                   analyse the songs and print one JSON object per song and\n"
+    "                   line: path, bpm, first_beat, loudness (LUFS), peak (dBFS),\n"
+    "                   start and end (seconds of audible music), or path and error;\n"
+    "                   the exit status is 1 when a song could not be analysed\n"
     "  -h, --help       show this help and exit\n"
     "  -v, --version    show the version and exit\n"
     "\n"
@@ -74,6 +85,8 @@ int runSpinhall(int argc, char** argv)
 {
     std::optional<RenderOptions> render;
     std::optional<int> seconds;
+    bool analyze = false;
+    QStringList analyzed; // the songs to analyse as given, for the output
     QStringList files;
     QString cueSheet;
     for (int i = 1; i < argc; ++i) {
@@ -113,11 +126,31 @@ int runSpinhall(int argc, char** argv)
                 files.append(fileArgument(argv[i]));
             break;
         }
+        if (arg == "--analyze") {
+            // Everything after it (after a "--" right behind it, too) is a song to
+            // analyse, named in the output as it was given.
+            analyze = true;
+            if (i + 1 < argc && QByteArray(argv[i + 1]) == "--")
+                ++i;
+            for (++i; i < argc; ++i) {
+                analyzed.append(decodeFileName(argv[i]));
+                files.append(fileArgument(argv[i]));
+            }
+            break;
+        }
         if (arg.startsWith('-') && arg.size() > 1) {
             std::fprintf(stderr, "spinhall: unknown option '%s'\nTry 'spinhall --help'.\n", argv[i]);
             return 2;
         }
         files.append(fileArgument(argv[i]));
+    }
+    if (analyze) {
+        if (render || seconds || !cueSheet.isEmpty() || files.size() != analyzed.size())
+            return usageError("--analyze takes only the songs to analyse");
+        if (analyzed.isEmpty())
+            return usageError("--analyze needs at least one song");
+        QCoreApplication app(argc, argv);
+        return runAnalyzeCommand(files, analyzed, storedTempoRange(AppPaths::fromEnvironment().settingsFile()), stdout);
     }
     if (render && !files.isEmpty())
         return usageError("--render-mix takes no other files");
@@ -141,27 +174,32 @@ int runSpinhall(int argc, char** argv)
 
     QGuiApplication::setDesktopFileName(desktopFileId());
 
-    // Opened from a file manager while Spinhall runs: the running one queues the files.
-    // A second program on the same cards and files is never started for them.
-    switch (files.isEmpty() ? Handover::NoneRunning : openInRunningInstance(files)) {
-    case Handover::Taken:
-        return 0;
-    case Handover::NoAnswer:
-        std::fputs("spinhall: the Spinhall already running did not take the files\n", stderr);
-        return 1;
-    case Handover::NoneRunning:
-        break;
-    }
-
-    applySpinhallStyle(app);
-
     const AppPaths paths = AppPaths::fromEnvironment();
     paths.ensureDirs();
-    // Saves cut short by a kill or a power loss leave their temporary files behind.
-    removeStaleTemporaries(paths.dataDir());
     std::unique_ptr<Clock> clock = makeRealClock();
     QtMessageService messages;
     QtFileDialogs fileDialogs;
+
+    // One window per data folder: opened from a file manager while Spinhall runs, the
+    // running one queues the files.  A second program on the same cards and files is
+    // never started for them.  A box nobody can see (no display) is said on stderr only.
+    ConsoleMessages console;
+    const QString platform = QGuiApplication::platformName();
+    const bool noDisplay = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    auto claim = claimDataFolder(paths, files, *clock, noDisplay ? static_cast<MessageService&>(console) : messages);
+    if (const int* exitCode = std::get_if<int>(&claim))
+        return *exitCode;
+    const std::unique_ptr<DataFolderLock> folderLock = std::move(std::get<std::unique_ptr<DataFolderLock>>(claim));
+    // Later starts hand their files over here; those that come before the window exists wait.
+    HandoverServer handover(paths.dataDir(), *clock);
+    if (QString error; folderLock->state() == DataFolderLock::State::Held && !handover.listen(&error))
+        std::fprintf(stderr, "spinhall: warning: a second start cannot hand its files to this one (%s)\n",
+                     error.toLocal8Bit().constData());
+
+    applySpinhallStyle(app);
+
+    // Saves cut short by a kill or a power loss leave their temporary files behind.
+    removeStaleTemporaries(paths.dataDir());
     Services services { *clock, messages, fileDialogs, paths };
     SettingsStore settingsStore(paths.settingsFile());
 
@@ -187,6 +225,13 @@ int runSpinhall(int argc, char** argv)
     dialog.OnInitDialog();
     if (!files.isEmpty())
         dialog.OpenFiles(files);
+    handover.setReceiver([&dialog](const QStringList& paths) {
+        if (!paths.isEmpty())
+            dialog.OpenFiles(paths);
+        dialog.showNormal();
+        dialog.raise();
+        dialog.activateWindow();
+    });
     dialog.exec();
     dialog.OnClose();
     return 0;

@@ -12,6 +12,9 @@
 #include "audio/AudioSystem.h"
 #include "audio/SoundDevice.h"
 #include "effects/LadspaHost.h"
+#include "library/AnalysisService.h"
+#include "library/AnalysisStore.h"
+#include "library/LibraryAnalysis.h"
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "mixing/CrossfadeModel.h"
@@ -20,6 +23,7 @@
 #include "mixing/LoopControl.h"
 #include "platform/BackgroundFileWriter.h"
 #include "platform/Messages.h"
+#include "playlists/CurrentPlayList.h"
 #include "playlists/PlayListCommands.h"
 #include "playlists/PlayListModel.h"
 #include "playlists/PlayedHistory.h"
@@ -54,6 +58,9 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     , m_pSoundOutput(std::make_unique<CSoundOutput>(*m_pAudio))
     , m_pLibrary(std::make_unique<SongLibrary>(services.clock, services.messages, services.paths))
     , m_pLibraryModel(std::make_unique<SongListModel>(m_pLibrary->m_arrSongs, m_tagEditor, services.messages))
+    , m_pAnalysis(std::make_unique<AnalysisService>(AnalysisService::Deps {
+          services.clock, services.messages, services.paths.dataFile(analysisDatabaseFileName()) }))
+    , m_pLibraryAnalysis(std::make_unique<LibraryAnalysis>(m_pLibrary->m_arrSongs, *m_pAnalysis))
     , m_pPlayListModel(std::make_unique<PlayListModel>())
     , m_pPlayListCommands(std::make_unique<PlayListCommands>(*m_pPlayListModel, m_pLibrary->m_arrSongs,
                                                              services.messages, services.fileDialogs))
@@ -64,6 +71,8 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     setObjectName(QStringLiteral("102"));
     // The design size: the resizable layout measures every change from it.
     resize(mainlayout::kDesignSize);
+    // A large drop must not hold up the window and the deck timers.
+    m_pPlayListModel->MeasureLengthsInBackground(services.clock);
     CreatePlayedList();
     CreatePlayer();
     CreateHeadphone();
@@ -96,6 +105,7 @@ void CMainDialog::buildShell()
     m_controls.logo->installEventFilter(this);
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
     ConnectLists();
+    ConnectAnalysis();
     SetUpPress();
     ConnectTransport();
     ConnectHeadphone();
@@ -130,6 +140,7 @@ bool CMainDialog::OnInitDialog()
     FillMixerList();
     fillDeviceList();
     LoadSettings(m_settingsStore, deviceDescriptions(), m_services.messages, m_settings);
+    m_pAnalysis->SetTempoRange(TempoRange::fromSettings(m_settings.MinBpm, m_settings.MaxBpm));
     ReportUnwritableFolders();
     SetUpVolumes();
     ShowStartupTexts();
@@ -144,7 +155,7 @@ bool CMainDialog::OnInitDialog()
     ApplyDirectoryFilter();
     m_controls.playList->viewport()->update();
     m_pPlayedHistory->LoadPlayedList(); // 17.
-    RestorePlayList();
+    m_pCurrentPlayList->Restore();
     SetUpDuckSlider();           // 18.
     SetToolTips();               // 19.
     SetUpMixLengthSlider();      // 20.
@@ -196,7 +207,7 @@ void CMainDialog::SaveState()
     // folder still keeps its files.
     if (m_services.paths.dataWritable()) {
         m_pPlayedHistory->SavePlayedList(); // 1.
-        SavePlayListNow();
+        m_pCurrentPlayList->SaveNow();
         // 2. The song database, once there is one: a first scan still running has nothing
         // to save yet.
         if (m_pLibrary->IsComplete())

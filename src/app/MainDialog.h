@@ -21,8 +21,10 @@
 #include <functional>
 #include <memory>
 
+class AnalysisService;
 class AudioSystem;
 class BackgroundFileWriter;
+class CurrentPlayList;
 class CSongRecord;
 class PlayedHistory;
 class PlayedListCommands;
@@ -30,6 +32,7 @@ class PlayedListModel;
 class QPrinter;
 class CRuntimeRandom;
 class LadspaHost;
+class LibraryAnalysis;
 class LoopControl;
 class HardwareMixer;
 class MainPlayer;
@@ -89,6 +92,8 @@ public:
     // What the window owns for the other subsystems.
     SongLibrary& library() const { return *m_pLibrary; }
     SongListModel& libraryModel() const { return *m_pLibraryModel; }
+    // The songs' analysis in the background (tempo, loudness, audible span).
+    AnalysisService& analysis() const { return *m_pAnalysis; }
     PlayListModel& playListModel() const { return *m_pPlayListModel; }
     CrossfadeModel& crossfadeModel() const { return *m_pCrossfade; }
     CTagEditor& tagEditor() { return m_tagEditor; }
@@ -211,6 +216,8 @@ private:
 
     // The lists and the library (MainDialogLists.cpp).
     void ConnectLists();
+    // The analysis: its tempos onto the lists, the play list's songs handed to it.
+    void ConnectAnalysis();
     void LoadLibrary();
     void FillDirectoryFilter();
     void ApplyDirectoryFilter();
@@ -266,9 +273,6 @@ private:
     void ConnectSessionKeeping();
     void RestoreWindowPlacement();
     void SaveWindowPlacement();
-    void RestorePlayList();
-    void SavePlayListSoon();
-    bool SavePlayListNow();
 
     // The desktop: the session bus, files to open (MainDialogDesktop.cpp).
     void StartMediaKeys();
@@ -295,6 +299,8 @@ private:
     std::unique_ptr<SongLibrary> m_pLibrary;
     CTagEditor m_tagEditor;
     std::unique_ptr<SongListModel> m_pLibraryModel;
+    std::unique_ptr<AnalysisService> m_pAnalysis;
+    std::unique_ptr<LibraryAnalysis> m_pLibraryAnalysis;
     std::unique_ptr<PlayListModel> m_pPlayListModel;
     std::unique_ptr<PlayListCommands> m_pPlayListCommands;
     std::unique_ptr<CrossfadeModel> m_pCrossfade;
@@ -312,8 +318,8 @@ private:
     std::unique_ptr<PlayedListModel> m_pPlayedModel;
     std::unique_ptr<PlayedListCommands> m_pPlayedCommands;
     std::unique_ptr<PlayedHistory> m_pPlayedHistory;
+    std::unique_ptr<CurrentPlayList> m_pCurrentPlayList; // after the writer and the play list it saves
     PrinterChooser m_printerChooser;
-    bool m_bPlayListSavePending = false;
     std::unique_ptr<MixerSystem> m_pMixerSystem;
     std::unique_ptr<HardwareMixer> m_pMixer;
     CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any

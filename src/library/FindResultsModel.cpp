@@ -36,9 +36,9 @@ void FindResultsModel::Search(const QString& text, FindType type, FindMode mode)
     beginResetModel();
     m_results.clear();
     m_strSearchText = text;
+    m_kept = m_songs.KeepRecords();
     m_found = findSongs(m_songs, text, type, mode);
     m_results.resize(m_found.size());
-    m_nGeneration = m_songs.Generation();
     m_nRows = int(m_found.size());
     endResetModel();
 }
@@ -48,6 +48,7 @@ void FindResultsModel::Clear()
     beginResetModel();
     m_found.clear();
     m_results.clear();
+    m_kept.reset();
     m_nRows = 0;
     endResetModel();
 }
@@ -64,7 +65,7 @@ const CSongRecord* FindResultsModel::ResultAt(int row) const
     if (row < 0 || row >= GetCount())
         return nullptr;
     std::unique_ptr<CSongRecord>& copy = m_results[size_t(row)];
-    if (!copy && m_songs.Generation() == m_nGeneration)
+    if (!copy)
         copy = findResultCopy(*m_found[size_t(row)]);
     return copy.get();
 }

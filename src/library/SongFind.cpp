@@ -4,22 +4,6 @@
 
 namespace {
 
-// The BPM as "%d", into a buffer on the stack: no allocation per song.
-QStringView bpmText(std::int32_t bpm, std::array<QChar, 12>& buffer)
-{
-    qsizetype end = qsizetype(buffer.size());
-    qsizetype pos = end;
-    const bool negative = bpm < 0;
-    std::uint32_t v = negative ? 0u - static_cast<std::uint32_t>(bpm) : static_cast<std::uint32_t>(bpm);
-    do {
-        buffer[size_t(--pos)] = QChar(u'0' + char16_t(v % 10));
-        v /= 10;
-    } while (v != 0);
-    if (negative)
-        buffer[size_t(--pos)] = QChar(u'-');
-    return QStringView(buffer.data() + pos, end - pos);
-}
-
 char16_t folded(char16_t c)
 {
     if (c < 0x80)
@@ -104,6 +88,7 @@ std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song)
     copy->SetArtist(song.GetArtist());
     copy->SetGenre(song.GetGenre());
     copy->SetBpm(song.GetBpm());
+    copy->SetDetectedBpm(song.GetDetectedBpm());
     copy->SetAlbum(song.GetAlbum());
     copy->SetSongId(song.GetSongId());
     return copy;
@@ -115,7 +100,7 @@ std::vector<const CSongRecord*> findSongs(const CSongArray& songs, const QString
     if (text.isEmpty())
         return results;
     const QString needle = foldedText(text);
-    std::array<QChar, 12> buffer;
+    std::array<QChar, CSongRecord::kTempoTextMax> buffer;
     for (const CSongRecord* song : songs) {
         bool match = false;
         switch (type) {
@@ -129,7 +114,7 @@ std::vector<const CSongRecord*> findSongs(const CSongArray& songs, const QString
             match = matchesFolded(song->GetGenre(), needle, mode);
             break;
         case FindType::Bpm:
-            match = matchesFolded(bpmText(song->GetBpm(), buffer), needle, mode);
+            match = matchesFolded(song->TempoText(buffer), needle, mode);
             break;
         case FindType::Album:
             match = matchesFolded(song->GetAlbum(), needle, mode);
@@ -165,7 +150,7 @@ QString findCellText(const CSongRecord& song, int column)
     case kFindGenreColumn:
         return song.GetGenre();
     case kFindBpmColumn:
-        return QString::number(song.GetBpm());
+        return song.TempoText();
     case kFindAlbumColumn:
         return song.GetAlbum();
     default:

@@ -19,12 +19,14 @@ struct PlayListEntry {
     QString text {};                   // column 0, "Play"
     std::int32_t tag = kTagLoadedPath; // song identifier of a library song
     QString length {};                 // column 1, "Len": "%02d:%02d"
-    QString bpm {};                    // column 2, "BPM": "%d"
+    QString bpm {};                    // column 2, "BPM": the tempo as the library shows it
     QString artist {};                 // column 3, "Artist"
     // A library song's full path when the entry was made.  A full scan renumbers the
     // library, so an identifier may since name another song (or none): the entry then
     // still plays the file it named.  Empty for full-path entries.
     QString path {};
+    // The length is still to be measured: empty until it is (PlayListModel).
+    bool lengthPending = false;
 
     bool operator==(const PlayListEntry&) const = default;
 };
@@ -33,4 +35,13 @@ struct PlayListEntry {
 inline bool isFullPathText(const QString& text)
 {
     return text.contains(QLatin1Char('/'));
+}
+
+// The file an entry's length is measured from: a library song's path when it was
+// queued, a full-path entry's text; empty when neither is known.
+inline QString lengthSourcePath(const PlayListEntry& entry)
+{
+    if (!entry.path.isEmpty())
+        return entry.path;
+    return isFullPathText(entry.text) ? entry.text : QString();
 }

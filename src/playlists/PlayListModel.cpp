@@ -2,7 +2,9 @@
 
 #include "audio/SongAnalyzer.h"
 #include "audio/SongFormats.h"
+#include "library/CSongArray.h"
 #include "library/CSongRecord.h"
+#include "playlists/SongLengthQueue.h"
 
 #include <QFileInfo>
 
@@ -12,15 +14,52 @@
 
 PlayListEntry libraryEntry(const CSongRecord& song, const QString& text)
 {
-    const QString path = song.GetFullPath();
-    return PlayListEntry { text, song.GetSongId(), lengthTextOf(path), QString::number(song.GetBpm()), song.GetArtist(),
-                           path };
+    return PlayListEntry { .text = text,
+                           .tag = song.GetSongId(),
+                           .bpm = song.TempoText(),
+                           .artist = song.GetArtist(),
+                           .path = song.GetFullPath(),
+                           .lengthPending = true };
+}
+
+PlayListEntry loadedPathEntry(const QString& fullPath)
+{
+    return PlayListEntry { .text = fullPath, .tag = kTagLoadedPath, .lengthPending = true };
 }
 
 QString lengthTextOf(const QString& path)
 {
     const auto ms = analyzeSongLength(path);
     return ms ? songLengthText(*ms) : QString();
+}
+
+QStringList PlayListModel::SongPaths() const
+{
+    QStringList paths;
+    paths.reserve(qsizetype(m_entries.size()));
+    for (const PlayListEntry& e : m_entries) {
+        if (!e.path.isEmpty())
+            paths << e.path;
+        else if (isFullPathText(e.text))
+            paths << e.text;
+    }
+    return paths;
+}
+
+void PlayListModel::RefreshTempos(const CSongArray& songs)
+{
+    for (size_t row = 0; row < m_entries.size(); ++row) {
+        PlayListEntry& e = m_entries[row];
+        const CSongRecord* song = e.path.isEmpty() ? nullptr : songs.FindByPath(e.path);
+        if (!song)
+            continue;
+        QString bpm = song->TempoText();
+        if (bpm != e.bpm) {
+            e.bpm = std::move(bpm);
+            const QModelIndex cell = index(int(row), kBpmColumn);
+            emit dataChanged(cell, cell, { Qt::DisplayRole });
+        }
+    }
 }
 
 bool isDroppableSongFile(const QString& path)
@@ -33,6 +72,48 @@ bool isDroppableSongFile(const QString& path)
 PlayListModel::PlayListModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
+}
+
+PlayListModel::~PlayListModel() = default;
+
+void PlayListModel::MeasureLengthsInBackground(Clock& clock)
+{
+    m_pLengths = std::make_unique<SongLengthQueue>(*this, clock, &lengthTextOf);
+}
+
+void PlayListModel::SetMeasuredLength(int row, const QString& lengthText)
+{
+    if (row < 0 || row >= GetCount())
+        return;
+    PlayListEntry& entry = m_entries[size_t(row)];
+    entry.length = lengthText;
+    entry.lengthPending = false;
+    const QModelIndex cell = index(row, kLenColumn);
+    emit dataChanged(cell, cell, { Qt::DisplayRole });
+}
+
+void PlayListModel::MeasureNowUnlessQueued(PlayListEntry& entry) const
+{
+    if (!entry.lengthPending || m_pLengths)
+        return;
+    entry.length = lengthTextOf(lengthSourcePath(entry));
+    entry.lengthPending = false;
+}
+
+void PlayListModel::QueuePending(int first, int last)
+{
+    if (!m_pLengths)
+        return;
+    for (int row = first; row <= last; ++row) {
+        PlayListEntry& entry = m_entries[size_t(row)];
+        if (!entry.lengthPending)
+            continue;
+        const QString path = lengthSourcePath(entry);
+        if (path.isEmpty())
+            entry.lengthPending = false; // nothing to measure: it stays without a length
+        else
+            m_pLengths->Request(index(row, kPlayColumn), path);
+    }
 }
 
 int PlayListModel::rowCount(const QModelIndex& parent) const
@@ -112,18 +193,24 @@ void PlayListModel::InsertSong(int row, const CSongRecord& song, const QString& 
 void PlayListModel::InsertEntry(int row, PlayListEntry entry)
 {
     row = std::clamp(row, 0, GetCount());
+    MeasureNowUnlessQueued(entry);
     beginInsertRows(QModelIndex(), row, row);
     m_entries.insert(m_entries.begin() + row, std::move(entry));
     endInsertRows();
+    QueuePending(row, row);
 }
 
 void PlayListModel::AppendEntries(std::vector<PlayListEntry> entries)
 {
     if (entries.empty())
         return;
-    beginInsertRows(QModelIndex(), GetCount(), GetCount() + int(entries.size()) - 1);
+    for (PlayListEntry& entry : entries)
+        MeasureNowUnlessQueued(entry);
+    const int first = GetCount();
+    beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
     std::move(entries.begin(), entries.end(), std::back_inserter(m_entries));
     endInsertRows();
+    QueuePending(first, GetCount() - 1);
 }
 
 void PlayListModel::RemoveAt(int row)

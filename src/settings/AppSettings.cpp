@@ -80,6 +80,8 @@ bool LoadSettings(SettingsStore& store, const QStringList& devices, MessageServi
     readOrSeed(reg, QStringLiteral("SearchCdromDrives"), s.SearchCdromDrives);
     readOrSeed(reg, QStringLiteral("SearchNetworkDrives"), s.SearchNetworkDrives);
     readOrSeed(reg, QStringLiteral("SearchRemovableDrives"), s.SearchRemovableDrives);
+    readOrSeed(reg, QStringLiteral("MinBpm"), s.MinBpm, SettingRange::MinBpmLowest, SettingRange::MinBpmHighest);
+    readOrSeed(reg, QStringLiteral("MaxBpm"), s.MaxBpm, s.MinBpm + 1, 2 * s.MinBpm);
 
     reg.OpenOrCreate(SettingsKeys::HeadphonePlayer);
     readOrSeed(reg, QStringLiteral("SoundCardPort"), s.headphoneSoundCardPort);
@@ -106,6 +108,9 @@ bool LoadSettings(SettingsStore& store, const QStringList& devices, MessageServi
         reg.WriteDwordStatus(QStringLiteral("SoundCardPort"), s.headphoneSoundCardPort);
     }
     reg.Close();
+
+    loadRecordingSettings(store, s.recording);
+    loadBroadcastSettings(store, s.broadcast);
     return true;
 }
 

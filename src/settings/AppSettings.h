@@ -6,6 +6,8 @@
 // a value present in the settings file is read, a missing one is written with the field's
 // current (default) value, so after the first run every key holds every value.
 
+#include "settings/OutputSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,10 @@ namespace SettingRange {
 inline constexpr std::uint32_t AttMax = 100;
 inline constexpr std::uint32_t StartMixTimeMin = 3;
 inline constexpr std::uint32_t StartMixTimeMax = 22;
+// The tempo range of the analysis: MinBpm within these, MaxBpm above MinBpm and at most
+// its double (one octave).
+inline constexpr std::uint32_t MinBpmLowest = 30;
+inline constexpr std::uint32_t MinBpmHighest = 300;
 } // namespace SettingRange
 
 inline const QString& emptyEffectPath()
@@ -44,6 +50,9 @@ struct AppSettings {
     bool SearchCdromDrives = true;
     bool SearchNetworkDrives = false;
     bool SearchRemovableDrives = true;
+    // The octave a detected tempo is folded into, in BPM.
+    std::uint32_t MinBpm = 88;
+    std::uint32_t MaxBpm = 175;
 
     // "Main Player\" and "Headphone Player\": device list indexes and descriptions.
     std::uint32_t mainSoundCardPort = 0;
@@ -53,6 +62,10 @@ struct AppSettings {
 
     // "SoundEffects": the sixteen effect paths, "Empty" when unassigned.
     std::array<QString, kEffectCount> effects = makeEmptyEffects();
+
+    // "Recording" and "Broadcast": the live recording and the stream (OutputSettings.h).
+    RecordingSettings recording;
+    BroadcastSettings broadcast;
 
     static std::array<QString, kEffectCount> makeEmptyEffects()
     {

@@ -6,6 +6,9 @@
 #include "WavCardRig.h"
 
 #include "audio/AudioThread.h"
+#include "audio/CardMixer.h"
+#include "audio/MixTap.h"
+#include "audio/SoundCard.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,10 @@ TEST(MixerAllocations, MixingAllocatesNothing)
     CStreamBuffer b(rig.device, mono8, mono8.bytesPerSecond());
     StreamFeeder feedA(rig.clock, a, sinePcm(kCardFormat, 1000, 0.5, 44100));
     StreamFeeder feedB(rig.clock, b, sinePcm(mono8, 441, 0.5, 22050));
+    // Taps of the output (a recording, a stream): one with room, one that overflows.
+    MixTap roomy(kCardFormat, 1 << 17), tiny(kCardFormat, 512);
+    rig.device.card()->mixer().attachTap(&roomy);
+    rig.device.card()->mixer().attachTap(&tiny);
     a.Play();
     b.Play();
     for (int step = 0; step < 20; ++step) {
@@ -78,6 +85,10 @@ TEST(MixerAllocations, MixingAllocatesNothing)
     a.SetFrequency(0);
     rig.clock.advance(50);
     EXPECT_EQ(g_audioAllocations.load(), 0);
+    EXPECT_GT(roomy.acceptedFrames(), 0u);
+    EXPECT_GT(tiny.droppedFrames(), 0u);
+    rig.device.card()->mixer().detachTap(&roomy);
+    rig.device.card()->mixer().detachTap(&tiny);
 
     // The check itself works: an allocation inside the scope is counted.
     {
