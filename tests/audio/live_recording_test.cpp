@@ -106,7 +106,7 @@ TEST(LiveRecording, EachFormatRecordsTheSetWithItsCueSheet)
         EXPECT_TRUE(sheet.contains("FILE \"" + file.fileName().toUtf8() + "\" " + c.cueType + "\n")) << sheet.toStdString();
         const std::vector<SheetTrack> tracks = readCueTracks(sheet);
         ASSERT_EQ(tracks.size(), 3u) << sheet.toStdString();
-        EXPECT_EQ(tracks[0].title, "Opening 'Act'");
+        EXPECT_EQ(tracks[0].title, "Opening \"Act\"");
         EXPECT_EQ(tracks[0].performer, "Ann Arbor");
         EXPECT_EQ(tracks[1].title, "Second");
         EXPECT_EQ(tracks[2].performer, "");

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,6 +84,23 @@ void CConfigDialog::buildControls()
     m_searchNetwork = checkBox(SearchNetwork, QStringLiteral("Search mapped, network, and remote drives"));
     m_searchRemovable = checkBox(SearchRemovable, QStringLiteral("Search floppy, zip, and removable drives"));
     m_searchCdrom = checkBox(SearchCdrom, QStringLiteral("Search CD-ROM Drives"));
+    const auto named = [this](QWidget* w, const char* name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    m_skipSilence = new QCheckBox(QStringLiteral("Mix at the end of the music, start songs where it begins"), this);
+    named(m_skipSilence, "skipSilence");
+    m_skipSilence->setToolTip(QStringLiteral("Silence at the start and end of songs is not played; a song that is "
+                                             "all silence is skipped."));
+    m_levelLoudness = new QCheckBox(QStringLiteral("Play every song at the same loudness"), this);
+    named(m_levelLoudness, "levelLoudness");
+    m_targetLoudness = new QSpinBox(this);
+    named(m_targetLoudness, "targetLoudness");
+    m_targetLoudness->setRange(SettingRange::TargetLoudnessMin, SettingRange::TargetLoudnessMax);
+    m_targetLoudness->setSuffix(QStringLiteral(" LUFS"));
+    m_targetLoudness->setToolTip(QStringLiteral("The loudness every song is brought to, never boosted by more "
+                                                "than 12 dB nor so far that its peaks go above -1 dBFS."));
+    connect(m_levelLoudness, &QCheckBox::toggled, m_targetLoudness, &QWidget::setEnabled);
 
     QGridLayout* grid = nullptr;
     QList<QLabel*> labels;
@@ -97,6 +115,17 @@ void CConfigDialog::buildControls()
 
     QGroupBox* crossfade = group(QStringLiteral("Crossfade Options"), this, grid);
     labels << addRow(grid, QStringLiteral("Automatic Crossfade:"), m_autoMix);
+    labels << addRow(grid, QStringLiteral("Skip Silence:"), m_skipSilence);
+    labels << addRow(grid, QStringLiteral("Level Loudness:"), m_levelLoudness);
+    auto* target = new QHBoxLayout;
+    target->addWidget(m_targetLoudness);
+    target->addStretch();
+    const int targetRow = grid->rowCount();
+    auto* targetLabel = new QLabel(QStringLiteral("Target Loudness:"), crossfade);
+    targetLabel->setBuddy(m_targetLoudness);
+    grid->addWidget(targetLabel, targetRow, 0);
+    grid->addLayout(target, targetRow, 1);
+    labels << targetLabel;
 
     QGroupBox* drives = group(QStringLiteral("Drive Search Options"), this, grid);
     labels << addRow(grid, QStringLiteral("Search Network Drives:"), m_searchNetwork);
@@ -182,6 +211,10 @@ void CConfigDialog::OnInitDialog()
     m_searchNetwork->setChecked(s.SearchNetworkDrives);
     m_searchRemovable->setChecked(s.SearchRemovableDrives);
     m_searchCdrom->setChecked(s.SearchCdromDrives);
+    m_skipSilence->setChecked(s.SkipSilence);
+    m_levelLoudness->setChecked(s.LevelLoudness);
+    m_targetLoudness->setValue(s.TargetLoudness);
+    m_targetLoudness->setEnabled(s.LevelLoudness);
 
     m_folders->addItems(readMusicFolders(m_deps.store));
 }
@@ -208,6 +241,9 @@ bool CConfigDialog::UpdateData()
     s.SearchNetworkDrives = m_searchNetwork->isChecked();
     s.SearchRemovableDrives = m_searchRemovable->isChecked();
     s.SearchCdromDrives = m_searchCdrom->isChecked();
+    s.SkipSilence = m_skipSilence->isChecked();
+    s.LevelLoudness = m_levelLoudness->isChecked();
+    s.TargetLoudness = m_targetLoudness->value();
 
     // 3. Stored; the music folders after the rest.
     WriteConfiguration(m_deps.store, s, withDevices);

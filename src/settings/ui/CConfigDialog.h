@@ -1,7 +1,7 @@
 #pragma once
 // The configuration dialog (template 268, "Configuration"): the main player's and the
-// headphone player's sound devices, the program's options, and the music folders that
-// the library scan walks.
+// headphone player's sound devices, the program's options (the automatic mix's use of
+// the songs' analysis among them), and the music folders that the library scan walks.
 //
 // It reads the stored values when it opens (the stored options win over the values in
 // memory) and writes everything on OK; Cancel, Escape and the close square write
@@ -23,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 class SettingsStore;
 
 struct ConfigDialogDeps {
@@ -85,6 +86,11 @@ private:
     QCheckBox* m_searchNetwork = nullptr;
     QCheckBox* m_searchRemovable = nullptr;
     QCheckBox* m_searchCdrom = nullptr;
+    // The automatic mix's use of the analysis; object names "skipSilence",
+    // "levelLoudness" and "targetLoudness" (LUFS, enabled while levelling is on).
+    QCheckBox* m_skipSilence = nullptr;
+    QCheckBox* m_levelLoudness = nullptr;
+    QSpinBox* m_targetLoudness = nullptr;
     QListWidget* m_folders = nullptr;
     QPushButton* m_removeFolder = nullptr;
 
