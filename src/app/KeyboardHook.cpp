@@ -68,7 +68,8 @@ KeyboardHook::KeyboardHook(QWidget& window, std::function<void(Shortcut)> act)
 
 KeyboardHook::~KeyboardHook()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
 bool KeyboardHook::eventFilter(QObject* watched, QEvent* event)

@@ -16,14 +16,14 @@
 #include <functional>
 #include <memory>
 
-class AnalysisService; class AudioSystem; class CRuntimeRandom; class CResizeCtrl; class CSoundOutput; class CrossfadeModel;
-class EffectPads; class HardwareMixer; class HeadphonePlayer; class KeyboardHook; class LibraryAnalysis; class MainPlayer;
-class MainWindowHeadphoneView; class MainWindowPlayerView; class MixerSystem; class MprisService;
-class PlayListCommands; class PlayListModel; class PlayListQueue; class PlayedListCommands;
-class PlayedListModel; class PressCapture; class QPrinter; class SessionKeeping; class SettingsStore;
-class SongDrag; class SongLibrary; class SongListModel; class StartupSequence; class CLogoStatic;
-class TransportPanel; class CrossfadePanel; class OutputPanel; class LibraryToolsPanel; class ListsPanel;
-class TagEditorPanel; class HeadphonePanel; class EffectsPanel; class LoopPanel;
+class AnalysisService; class AudioSystem; class CLogoStatic; class CResizeCtrl; class CrossfadeModel;
+class CrossfadePanel; class CRuntimeRandom; class CSoundOutput; class EffectPads; class EffectsPanel;
+class HardwareMixer; class HeadphonePanel; class HeadphonePlayer; class KeyboardHook; class LibraryAnalysis;
+class LibraryToolsPanel; class ListsPanel; class LoopPanel; class MainPlayer; class MainWindowHeadphoneView;
+class MainWindowPlayerView; class MixerSystem; class MprisService; class OutputPanel; class PlayedListCommands;
+class PlayedListModel; class PlayListCommands; class PlayListModel; class PlayListQueue; class PressCapture;
+class QPrinter; class SessionKeeping; class SettingsStore; class SongDrag; class SongLibrary; class SongListModel;
+class StartupSequence; class TagEditorPanel; class TransportPanel;
 enum class Shortcut;
 
 class CMainDialog : public QDialog {

@@ -34,7 +34,8 @@ std::unique_ptr<CSongRecord> readSong(const QString& directory, const QString& f
     auto song = std::make_unique<CSongRecord>();
     song->SetDirectory(directory);
     song->SetFileName(fileName);
-    const RegularFile file(dirFd, path, O_RDONLY);
+    // Only read, so O_NONBLOCK (meaningless for a regular file) may stay.
+    const RegularFile file(dirFd, path, O_RDONLY | O_NONBLOCK);
     if (!file.isOpen())
         return song;
     const int fd = file.fd();

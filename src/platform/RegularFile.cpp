@@ -100,9 +100,10 @@ RegularFile::RegularFile(int dirFd, const QByteArray& name, int flags)
         ::close(fd);
         return;
     }
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status != -1)
-        (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    // F_SETFL takes only the status flags (O_APPEND and the like), all of them given in
+    // flags, so the file's status need not be asked for first.
+    if ((flags & O_NONBLOCK) == 0)
+        (void)::fcntl(fd, F_SETFL, flags);
     m_fd = fd;
     m_size = std::int64_t(st.st_size);
     m_mode = unsigned(st.st_mode);

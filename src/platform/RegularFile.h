@@ -28,7 +28,9 @@ public:
         Other,       // any other error of open(2) or fstat(2): error() says which
     };
 
-    // flags: O_RDONLY or O_RDWR; O_CLOEXEC and O_NOCTTY are added.
+    // flags: O_RDONLY or O_RDWR; O_CLOEXEC and O_NOCTTY are added.  With O_NONBLOCK as
+    // well the descriptor keeps it, which saves a system call for a caller that only
+    // preads (the scan, which opens every song).
     RegularFile(const QByteArray& nativePath, int flags);
     // name relative to the folder open as dirFd (a scan walking a tree by descriptors).
     RegularFile(int dirFd, const QByteArray& name, int flags);

@@ -31,14 +31,8 @@ QByteArray formatSavedPlayedList(const std::vector<CPlayedRecord>& records, cons
     out += '\n';
     for (size_t i = 0; i < records.size(); ++i) {
         const CPlayedRecord& r = records[i];
-        const QString path = paths.value(qsizetype(i));
-        if (!playListPathProblem(path).isEmpty()) {
-            if (refused)
-                refused->append(path);
+        if (!appendPlayListPath(out, paths.value(qsizetype(i)), refused))
             continue;
-        }
-        out += pathBytes(path);
-        out += kPlayListSeparator;
         out += columnText(r.date);
         out += "   |  ";
         out += columnText(r.time);
