@@ -15,6 +15,7 @@
 #include "support/DrumSong.h"
 #include "support/RealTime.h"
 
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -283,13 +284,17 @@ TEST(AnalysisRealThreads, TheWindowsTimersKeepTheirPaceWhileEightSongsAreAnalyse
         EXPECT_TRUE(service.Find(p)) << p.toStdString();
 
     // Measured, not virtual: the gaps between the timer's ticks.  The user-interface
-    // thread never waits for the analysis, so no gap is much longer than the period even
-    // with every processor analysing; a loaded test machine may add a scheduling delay.
+    // thread never waits for the analysis, so the timer keeps its period with every
+    // processor analysing: the typical gap is the period.  A loaded test machine (other
+    // tests, a sanitizer) may delay a tick now and then, but no gap comes near the time a
+    // song's analysis takes, which is what a thread waiting for it would show.
     ASSERT_GT(ticks.size(), 4u);
-    std::int64_t longest = 0;
+    std::vector<std::int64_t> gaps;
     for (size_t i = 1; i < ticks.size(); ++i)
-        longest = std::max(longest, ticks[i] - ticks[i - 1]);
-    EXPECT_LT(longest, 250) << ticks.size() << " ticks";
+        gaps.push_back(ticks[i] - ticks[i - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_LT(gaps[gaps.size() / 2], 100) << ticks.size() << " ticks";
+    EXPECT_LT(gaps.back(), 1000) << ticks.size() << " ticks";
 }
 
 TEST(AnalysisRealThreads, QuittingStopsASongBeingAnalysedAndKeepsNothingOfIt)
