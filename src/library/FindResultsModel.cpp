@@ -36,7 +36,13 @@ void FindResultsModel::Search(const QString& text, FindType type, FindMode mode)
     beginResetModel();
     m_results.clear();
     m_strSearchText = text;
-    m_found = findSongs(m_songs, text, type, mode);
+    if (text.isEmpty()) {
+        m_found.clear();
+    } else {
+        if (!m_index.fits(m_songs, type))
+            m_index.build(m_songs, type);
+        m_found = m_index.find(text, mode);
+    }
     m_results.resize(m_found.size());
     m_nGeneration = m_songs.Generation();
     m_nRows = int(m_found.size());

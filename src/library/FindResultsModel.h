@@ -47,6 +47,7 @@ public:
 
 private:
     const CSongArray& m_songs;
+    FindFieldIndex m_index;                                   // the last type searched
     std::vector<const CSongRecord*> m_found;                   // in the library
     mutable std::vector<std::unique_ptr<CSongRecord>> m_results; // their copies, made when first needed
     std::uint64_t m_nGeneration = 0;                          // the library's, at the search

@@ -2,6 +2,10 @@
 
 #include "library/CSongArray.h"
 
+#include <QStringMatcher>
+
+#include <algorithm>
+
 namespace {
 
 // The BPM as "%d", into a buffer on the stack: no allocation per song.
@@ -35,33 +39,21 @@ QString foldedText(QStringView text)
     return out;
 }
 
-// needle is case-folded already; the field is folded character by character as it is
-// compared, so nothing is allocated per song.
-bool startsWithFolded(QStringView field, QStringView needle)
+// The text field a type searches (not the BPM, which is a number).
+QStringView fieldOf(const CSongRecord& song, FindType type)
 {
-    if (needle.size() > field.size())
-        return false;
-    for (qsizetype i = 0; i < needle.size(); ++i)
-        if (folded(field[i].unicode()) != needle[i].unicode())
-            return false;
-    return true;
-}
-
-bool containsFolded(QStringView field, QStringView needle)
-{
-    const qsizetype n = needle.size();
-    const char16_t first = needle[0].unicode();
-    for (qsizetype i = 0; i + n <= field.size(); ++i)
-        if (folded(field[i].unicode()) == first && startsWithFolded(field.sliced(i), needle))
-            return true;
-    return false;
-}
-
-bool matchesFolded(QStringView field, QStringView needle, FindMode mode)
-{
-    if (needle.isEmpty())
-        return false;
-    return mode == FindMode::Beginning ? startsWithFolded(field, needle) : containsFolded(field.trimmed(), needle);
+    switch (type) {
+    case FindType::Artist:
+        return song.ArtistView();
+    case FindType::Genre:
+        return song.GenreView();
+    case FindType::Album:
+        return song.AlbumView();
+    case FindType::SongTitle:
+    case FindType::Bpm:
+        break;
+    }
+    return song.FileNameView();
 }
 
 } // namespace
@@ -91,11 +83,6 @@ const FindTypeInfo& findTypeInfo(FindType type)
     return findTypes()[size_t(type)];
 }
 
-bool findMatches(QStringView field, QStringView text, FindMode mode)
-{
-    return matchesFolded(field, foldedText(text), mode);
-}
-
 std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song)
 {
     auto copy = std::make_unique<CSongRecord>();
@@ -111,32 +98,89 @@ std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song)
 
 std::vector<const CSongRecord*> findSongs(const CSongArray& songs, const QString& text, FindType type, FindMode mode)
 {
-    std::vector<const CSongRecord*> results;
     if (text.isEmpty())
+        return {};
+    FindFieldIndex index;
+    index.build(songs, type);
+    return index.find(text, mode);
+}
+
+bool FindFieldIndex::fits(const CSongArray& songs, FindType type) const
+{
+    return m_bBuilt && m_pSongs == &songs && m_type == type && m_nVersion == songs.ContentVersion();
+}
+
+void FindFieldIndex::build(const CSongArray& songs, FindType type)
+{
+    m_bBuilt = true;
+    m_type = type;
+    m_pSongs = &songs;
+    m_nVersion = songs.ContentVersion();
+    const auto n = size_t(songs.GetSize());
+    m_songs.assign(songs.begin(), songs.end());
+    m_start.resize(n + 1);
+    m_lead.resize(n);
+    m_trail.resize(n);
+    m_text.clear();
+    std::array<QChar, 12> buffer;
+    // Measured first, so the text is allocated once.
+    qsizetype total = 0;
+    for (const CSongRecord* song : songs)
+        total += type == FindType::Bpm ? qsizetype(buffer.size()) : fieldOf(*song, type).size();
+    m_text.reserve(total);
+    for (size_t i = 0; i < n; ++i) {
+        const CSongRecord& song = *m_songs[i];
+        const QStringView field = type == FindType::Bpm ? bpmText(song.GetBpm(), buffer) : fieldOf(song, type);
+        m_start[i] = m_text.size();
+        const QStringView trimmed = field.trimmed();
+        const qsizetype lead = trimmed.isEmpty() ? field.size() : trimmed.data() - field.data();
+        // A field longer than 65535 characters keeps its white space in the count it
+        // cannot hold; such a field is no tag anyone typed.
+        m_lead[i] = std::uint16_t(std::min<qsizetype>(lead, 0xFFFF));
+        m_trail[i] = std::uint16_t(std::min<qsizetype>(field.size() - lead - trimmed.size(), 0xFFFF));
+        const qsizetype at = m_text.size();
+        m_text.resize(at + field.size());
+        QChar* out = m_text.data() + at;
+        for (qsizetype k = 0; k < field.size(); ++k)
+            out[k] = QChar(folded(field[k].unicode()));
+    }
+    m_start[n] = m_text.size();
+}
+
+std::vector<const CSongRecord*> FindFieldIndex::find(const QString& text, FindMode mode) const
+{
+    std::vector<const CSongRecord*> results;
+    if (text.isEmpty() || !m_bBuilt)
         return results;
     const QString needle = foldedText(text);
-    std::array<QChar, 12> buffer;
-    for (const CSongRecord* song : songs) {
-        bool match = false;
-        switch (type) {
-        case FindType::SongTitle:
-            match = matchesFolded(song->GetFileName(), needle, mode);
+    const qsizetype n = needle.size();
+    const size_t songs = m_songs.size();
+    const QStringView all(m_text);
+    if (mode == FindMode::Beginning) {
+        for (size_t i = 0; i < songs; ++i)
+            if (m_start[i + 1] - m_start[i] >= n && all.sliced(m_start[i], n) == needle)
+                results.push_back(m_songs[i]);
+        return results;
+    }
+    // One search through the whole text; a hit counts when it lies inside one song's
+    // trimmed field, and the search then goes on at the next song.
+    const QStringMatcher matcher(needle, Qt::CaseSensitive);
+    size_t song = 0;
+    qsizetype from = 0;
+    while (song < songs) {
+        const qsizetype hit = matcher.indexIn(all, from);
+        if (hit < 0)
             break;
-        case FindType::Artist:
-            match = matchesFolded(song->GetArtist(), needle, mode);
-            break;
-        case FindType::Genre:
-            match = matchesFolded(song->GetGenre(), needle, mode);
-            break;
-        case FindType::Bpm:
-            match = matchesFolded(bpmText(song->GetBpm(), buffer), needle, mode);
-            break;
-        case FindType::Album:
-            match = matchesFolded(song->GetAlbum(), needle, mode);
-            break;
+        while (m_start[song + 1] <= hit)
+            ++song;
+        const qsizetype begin = m_start[song] + m_lead[song];
+        const qsizetype end = m_start[song + 1] - m_trail[song];
+        if (hit >= begin && hit + n <= end) {
+            results.push_back(m_songs[song]);
+            from = m_start[++song];
+        } else {
+            from = std::max(hit + 1, std::min(begin, end));
         }
-        if (match)
-            results.push_back(song);
     }
     return results;
 }

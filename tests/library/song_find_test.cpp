@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 namespace {
 
 struct Library {
@@ -73,6 +76,10 @@ TEST(SongFind, EachTypeSearchesItsField)
         // reaching past the field's end is not.
         { "bowie &", FindType::Artist, { "heroes.mp3" } },
         { "band ", FindType::Artist, {} },
+        // Nor does a text that runs from one song's field into the next one's (Marla
+        // Voss, then Nina).
+        { "ssni", FindType::Artist, {} },
+        { "voss", FindType::Artist, { "anthem.mp3" } },
         { "", FindType::Artist, {} },
         // Letter case beyond ASCII too.
         { "CAFÉ OL", FindType::Artist, { "cafe.mp3" } },
@@ -137,4 +144,35 @@ TEST(SongFind, ResultsOutliveALibraryThatIsReplaced)
     EXPECT_EQ(shown->GetFileName(), QStringLiteral("satisfaction.mp3"));
     EXPECT_EQ(results.ResultAt(1), nullptr);
     EXPECT_FALSE(results.index(1, 0).data().isValid());
+}
+
+TEST(SongFind, EachSearchSeesTheLibraryAsItIsNow)
+{
+    // The results model keeps the searched field of every song from one keystroke to the
+    // next; an edited tag, a sort, an added song or a new library is seen at once.
+    Library lib;
+    FindResultsModel results(lib.songs);
+    const auto found = [&](const char* text, FindType type = FindType::Artist) {
+        results.Search(QString::fromUtf8(text), type, FindMode::Anywhere);
+        QStringList files;
+        for (int row = 0; row < results.GetCount(); ++row)
+            files << results.ResultAt(row)->GetFileName();
+        return files;
+    };
+    ASSERT_EQ(found("nin"), QStringList { "slow.mp3" });
+
+    lib.songs.GetAt(0)->SetArtist(QStringLiteral("Nina & The Stones"));
+    EXPECT_EQ(found("nin"), (QStringList { "satisfaction.mp3", "slow.mp3" }));
+    lib.songs.GetAt(4)->SetBpm(125);
+    EXPECT_EQ(found("125", FindType::Bpm), (QStringList { "slow.mp3", "club.mp3" }));
+
+    lib.songs.Rearrange([](std::span<CSongRecord*> s) { std::reverse(s.begin(), s.end()); });
+    EXPECT_EQ(found("nin"), (QStringList { "slow.mp3", "satisfaction.mp3" }));
+
+    lib.add("ninja.mp3", "Ninja", "Ninja Crew", "Drum", 174, "");
+    EXPECT_EQ(found("nin"), (QStringList { "slow.mp3", "satisfaction.mp3", "ninja.mp3" }));
+
+    lib.songs.RemoveAll();
+    lib.add("late.mp3", "Late", "Nino", "Jazz", 90, "");
+    EXPECT_EQ(found("nin"), QStringList { "late.mp3" });
 }
