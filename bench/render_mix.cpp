@@ -4,12 +4,16 @@
 // works on every mix) are rendered with the stored defaults: automatic mixes six
 // seconds before each end, pitch matching on.  Floor, in the same run: a plain
 // libmpg123 decode of the same four files.  Each side runs a few times and its best
-// wall time is kept.  Prints `render x realtime: X` and `render/decode: R` (goal R <= 3).
+// wall time is kept.  Prints `render × real time: X` and `render/decode: R`.
 //
 // Then a night's set: 100 songs from 1 s to 3 minutes long, with entries that cannot be
 // played (missing, empty, a text file, a folder, a FIFO) spread through it.  Every song
-// must be in the output.  Prints `set of 100 x realtime: X` and `set of 100
+// must be in the output.  Prints `set of 100 × real time: X` and `set of 100
 // render/decode: R` against a plain decode of the 100 songs.
+//
+// Last, songs at other rates than the card's 44.1 kHz, which the render converts: ten
+// 60 s songs at 48 kHz and ten at 22.05 kHz, each set listed by path (no tempo, so no
+// pitch matching).  Prints `48 kHz set × real time: X` and `22.05 kHz set × real time: X`.
 
 #include "app/player/MixRenderer.h"
 #include "library/CSongArray.h"
@@ -42,16 +46,18 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-bool makeSong(const QString& dir, int i, QString& path, int songSeconds = kSongSeconds)
+bool makeSong(const QString& dir, int i, QString& path, int songSeconds = kSongSeconds, int rate = 44100)
 {
     const QString wav = dir + QStringLiteral("/song%1.wav").arg(i);
     path = dir + QStringLiteral("/song%1.mp3").arg(i);
     const int hz = 220 + 55 * i;
-    if (QProcess::execute(QStringLiteral(GEN_SIGNAL),
-                          { wav, "44100", "2", QString::number(songSeconds * 1000), "sine", QString::number(hz), "0.5" })
+    if (QProcess::execute(QStringLiteral(GEN_SIGNAL), { wav, QString::number(rate), "2", QString::number(songSeconds * 1000),
+                                                        "sine", QString::number(hz), "0.5" })
         != 0)
         return false;
-    const bool ok = QProcess::execute(QStringLiteral("lame"), { "--quiet", "-b", "192", wav, path }) == 0;
+    // 160 kbit/s is the most the half rates (MPEG-2) carry.
+    const QString kbps = rate < 32000 ? QStringLiteral("128") : QStringLiteral("192");
+    const bool ok = QProcess::execute(QStringLiteral("lame"), { "--quiet", "-b", kbps, wav, path }) == 0;
     QFile::remove(wav);
     return ok;
 }
@@ -150,8 +156,42 @@ int runNightSet(const QString& home)
         std::fprintf(stderr, "render_mix: the set stopped after %.0f s of %.0f s\n", t.audioSeconds, songsSeconds);
         return 1;
     }
-    std::printf("set of 100 x realtime: %.1f\n", t.audioSeconds / t.render);
+    std::printf("set of 100 × real time: %.1f\n", t.audioSeconds / t.render);
     std::printf("set of 100 render/decode: %.2f\n", t.render / t.floor);
+    return 0;
+}
+
+// Ten 60 s songs at one rate, listed by path.
+struct RateSet {
+    const char* name;
+    int rate;
+};
+constexpr RateSet kRateSets[] = { { "48 kHz", 48000 }, { "22.05 kHz", 22050 } };
+constexpr int kRateSetSongs = 10;
+constexpr int kRateSetSeconds = 60;
+
+int runRateSet(const QString& home, const RateSet& set)
+{
+    std::vector<QString> files;
+    QByteArray playList("Spinhall Playlist\n");
+    for (int i = 0; i < kRateSetSongs; ++i) {
+        QString path;
+        if (!makeSong(home, i, path, kRateSetSeconds, set.rate))
+            return 1;
+        files.push_back(path);
+        playList += QFile::encodeName(path) + "   |   \n";
+    }
+    const QString listFile = home + QStringLiteral("/set.doc");
+    writeFileAtomically(listFile, playList);
+    Timing t;
+    if (!measure(listFile, files, AppPaths::portable(home), home + QStringLiteral("/set.wav"), t))
+        return 1;
+    if (t.audioSeconds < kRateSetSongs * kRateSetSeconds * 0.8) {
+        std::fprintf(stderr, "render_mix: the %s set stopped after %.0f s\n", set.name, t.audioSeconds);
+        return 1;
+    }
+    std::printf("%s set × real time: %.1f\n", set.name, t.audioSeconds / t.render);
+    std::printf("(%s set render/decode: %.2f)\n", set.name, t.render / t.floor);
     return 0;
 }
 
@@ -193,13 +233,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "render_mix: the render failed\n");
         return 1;
     }
-    std::printf("render x realtime: %.1f\n", t.audioSeconds / t.render);
+    std::printf("render × real time: %.1f\n", t.audioSeconds / t.render);
     std::printf("render/decode: %.2f\n", t.render / t.floor);
 
     QTemporaryDir night;
     if (runNightSet(night.path()) != 0) {
         std::fprintf(stderr, "render_mix: the night's set failed\n");
         return 1;
+    }
+    for (const RateSet& set : kRateSets) {
+        QTemporaryDir dir;
+        if (runRateSet(dir.path(), set) != 0) {
+            std::fprintf(stderr, "render_mix: the %s set failed\n", set.name);
+            return 1;
+        }
     }
     return 0;
 }
