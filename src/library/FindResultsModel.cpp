@@ -41,9 +41,8 @@ void FindResultsModel::Search(const QString& text, FindType type, FindMode mode)
     } else {
         if (!m_index.fits(m_songs, type))
             m_index.build(m_songs, type);
-        m_found = m_index.find(text, mode);
+        m_index.find(text, mode, m_found);
     }
-    m_results.resize(m_found.size());
     m_nGeneration = m_songs.Generation();
     m_nRows = int(m_found.size());
     endResetModel();
@@ -69,7 +68,7 @@ const CSongRecord* FindResultsModel::ResultAt(int row) const
 {
     if (row < 0 || row >= GetCount())
         return nullptr;
-    std::unique_ptr<CSongRecord>& copy = m_results[size_t(row)];
+    std::unique_ptr<CSongRecord>& copy = m_results[row];
     if (!copy && m_songs.Generation() == m_nGeneration)
         copy = findResultCopy(*m_found[size_t(row)]);
     return copy.get();

@@ -17,6 +17,7 @@
 #include <QAbstractTableModel>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CSongArray;
@@ -47,9 +48,11 @@ public:
 
 private:
     const CSongArray& m_songs;
-    FindFieldIndex m_index;                                   // the last type searched
-    std::vector<const CSongRecord*> m_found;                   // in the library
-    mutable std::vector<std::unique_ptr<CSongRecord>> m_results; // their copies, made when first needed
+    FindFieldIndex m_index;                  // the last type searched
+    std::vector<const CSongRecord*> m_found; // in the library
+    // Their copies by row, made when first needed: a keystroke that finds 100,000 songs
+    // touches only the rows shown.
+    mutable std::unordered_map<int, std::unique_ptr<CSongRecord>> m_results;
     std::uint64_t m_nGeneration = 0;                          // the library's, at the search
     QString m_strSearchText;
     int m_nRows = 0;

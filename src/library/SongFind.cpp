@@ -2,6 +2,7 @@
 
 #include "library/CSongArray.h"
 
+#include <QByteArrayMatcher>
 #include <QStringMatcher>
 
 #include <algorithm>
@@ -102,7 +103,9 @@ std::vector<const CSongRecord*> findSongs(const CSongArray& songs, const QString
         return {};
     FindFieldIndex index;
     index.build(songs, type);
-    return index.find(text, mode);
+    std::vector<const CSongRecord*> found;
+    index.find(text, mode, found);
+    return found;
 }
 
 bool FindFieldIndex::fits(const CSongArray& songs, FindType type) const
@@ -122,12 +125,14 @@ void FindFieldIndex::build(const CSongArray& songs, FindType type)
     m_lead.resize(n);
     m_trail.resize(n);
     m_text.clear();
+    m_latin1.clear();
     std::array<QChar, 12> buffer;
     // Measured first, so the text is allocated once.
     qsizetype total = 0;
     for (const CSongRecord* song : songs)
         total += type == FindType::Bpm ? qsizetype(buffer.size()) : fieldOf(*song, type).size();
     m_text.reserve(total);
+    char16_t widest = 0;
     for (size_t i = 0; i < n; ++i) {
         const CSongRecord& song = *m_songs[i];
         const QStringView field = type == FindType::Bpm ? bpmText(song.GetBpm(), buffer) : fieldOf(song, type);
@@ -141,30 +146,28 @@ void FindFieldIndex::build(const CSongArray& songs, FindType type)
         const qsizetype at = m_text.size();
         m_text.resize(at + field.size());
         QChar* out = m_text.data() + at;
-        for (qsizetype k = 0; k < field.size(); ++k)
-            out[k] = QChar(folded(field[k].unicode()));
+        for (qsizetype k = 0; k < field.size(); ++k) {
+            const char16_t c = folded(field[k].unicode());
+            widest = std::max(widest, c);
+            out[k] = QChar(c);
+        }
     }
     m_start[n] = m_text.size();
+    // Most libraries are written in Latin-1's letters: then the text is kept as bytes,
+    // half the memory to search.
+    if (widest <= 0xFF) {
+        m_latin1 = m_text.toLatin1();
+        m_text = QString();
+    }
 }
 
-std::vector<const CSongRecord*> FindFieldIndex::find(const QString& text, FindMode mode) const
+template <typename Text, typename Matcher>
+void FindFieldIndex::findIn(Text all, const Matcher& matcher, qsizetype n,
+                            std::vector<const CSongRecord*>& results) const
 {
-    std::vector<const CSongRecord*> results;
-    if (text.isEmpty() || !m_bBuilt)
-        return results;
-    const QString needle = foldedText(text);
-    const qsizetype n = needle.size();
-    const size_t songs = m_songs.size();
-    const QStringView all(m_text);
-    if (mode == FindMode::Beginning) {
-        for (size_t i = 0; i < songs; ++i)
-            if (m_start[i + 1] - m_start[i] >= n && all.sliced(m_start[i], n) == needle)
-                results.push_back(m_songs[i]);
-        return results;
-    }
     // One search through the whole text; a hit counts when it lies inside one song's
     // trimmed field, and the search then goes on at the next song.
-    const QStringMatcher matcher(needle, Qt::CaseSensitive);
+    const size_t songs = m_songs.size();
     size_t song = 0;
     qsizetype from = 0;
     while (song < songs) {
@@ -182,7 +185,33 @@ std::vector<const CSongRecord*> FindFieldIndex::find(const QString& text, FindMo
             from = std::max(hit + 1, std::min(begin, end));
         }
     }
-    return results;
+}
+
+void FindFieldIndex::find(const QString& text, FindMode mode, std::vector<const CSongRecord*>& results) const
+{
+    results.clear();
+    if (text.isEmpty() || !m_bBuilt)
+        return;
+    const QString needle = foldedText(text);
+    const qsizetype n = needle.size();
+    const bool latin1 = m_text.isNull();
+    if (latin1 && std::any_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() > 0xFF; }))
+        return; // a letter no song's field holds
+    if (mode == FindMode::Beginning) {
+        const QByteArray bytes = latin1 ? needle.toLatin1() : QByteArray();
+        for (size_t i = 0; i < m_songs.size(); ++i) {
+            if (m_start[i + 1] - m_start[i] < n)
+                continue;
+            if (latin1 ? QByteArrayView(m_latin1).sliced(m_start[i], n) == bytes
+                       : QStringView(m_text).sliced(m_start[i], n) == needle)
+                results.push_back(m_songs[i]);
+        }
+        return;
+    }
+    if (latin1)
+        findIn(QByteArrayView(m_latin1), QByteArrayMatcher(needle.toLatin1()), n, results);
+    else
+        findIn(QStringView(m_text), QStringMatcher(needle, Qt::CaseSensitive), n, results);
 }
 
 QString findColumnHeader(int column)

@@ -15,6 +15,7 @@
 
 #include "library/CSongRecord.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -66,8 +67,9 @@ class FindFieldIndex {
 public:
     bool fits(const CSongArray& songs, FindType type) const;
     void build(const CSongArray& songs, FindType type);
-    // As findSongs, for the songs and type it was built from.
-    std::vector<const CSongRecord*> find(const QString& text, FindMode mode) const;
+    // As findSongs, for the songs and type it was built from, into found (emptied first;
+    // its room is kept from one search to the next).
+    void find(const QString& text, FindMode mode, std::vector<const CSongRecord*>& found) const;
 
 private:
     bool m_bBuilt = false;
@@ -75,9 +77,15 @@ private:
     std::uint64_t m_nVersion = 0;
     const CSongArray* m_pSongs = nullptr;
     std::vector<const CSongRecord*> m_songs;
+    template <typename Text, typename Matcher>
+    void findIn(Text all, const Matcher& matcher, qsizetype n, std::vector<const CSongRecord*>& found) const;
+
     // The folded fields; song i's is m_text[m_start[i], m_start[i + 1]), its part without
     // the white space at either end from m_start[i] + m_lead[i] to m_start[i + 1] - m_trail[i].
+    // When every folded character is in Latin-1 they are kept as bytes in m_latin1
+    // instead, and m_text is null.
     QString m_text;
+    QByteArray m_latin1;
     std::vector<qsizetype> m_start;
     std::vector<std::uint16_t> m_lead;
     std::vector<std::uint16_t> m_trail;

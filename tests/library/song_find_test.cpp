@@ -24,6 +24,7 @@ struct Library {
         add("slow.mp3", "Slow", "Nina", "Jazz", 21, "Round Midnight");
         add("club.mp3", "Club", "", "House", 125, "");
         add("cafe.mp3", "Café", "Café Olé", "Latin", 98, "Días");
+        add("ryuichi.mp3", "Energy Flow", "坂本龍一", "Ambient", 90, "BTTB");
     }
 
     void add(const char* file, const char* title, const char* artist, const char* genre, int bpm, const char* album)
@@ -81,9 +82,13 @@ TEST(SongFind, EachTypeSearchesItsField)
         { "ssni", FindType::Artist, {} },
         { "voss", FindType::Artist, { "anthem.mp3" } },
         { "", FindType::Artist, {} },
-        // Letter case beyond ASCII too.
+        // Letter case beyond ASCII too, and letters beyond Latin-1 (artists hold some,
+        // albums none).
         { "CAFÉ OL", FindType::Artist, { "cafe.mp3" } },
         { "DÍAS", FindType::Album, { "cafe.mp3" } },
+        { "龍一", FindType::Artist, { "ryuichi.mp3" } },
+        { "龍", FindType::Album, {} },
+        { "bttb", FindType::Album, { "ryuichi.mp3" } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(lib.find(QString::fromUtf8(c.text), c.type), c.files) << c.text;
