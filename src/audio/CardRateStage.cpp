@@ -7,14 +7,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
 
-// Frames of silence a converter is readied with: its first call designs the filter and
-// grows its queues to hold this much, far beyond the kInFrames of a mixing call, so no
-// later call grows them.
+// Frames of silence a converter is readied with, at least: its first call designs the
+// filter and grows its queues to hold this much, far beyond the kInFrames of a mixing
+// call, so no later call grows them.
 constexpr PcmFrames kSilenceFrames = 16384;
+
+// The silence is made a whole number of the rates' common periods long (160 frames at
+// 48 kHz to 44.1 kHz) when that is not far longer, so that it ends exactly on an output
+// frame and the first frame after it is heard exactly where it stands.
+PcmFrames silenceFrames(std::uint32_t fromRate, std::uint32_t toRate)
+{
+    const std::uint32_t period = fromRate / std::gcd(fromRate, toRate);
+    if (period > 4 * kSilenceFrames)
+        return kSilenceFrames;
+    return (kSilenceFrames + period - 1) / period * period;
+}
 
 } // namespace
 
@@ -55,15 +67,15 @@ soxr* CardRateStage::make() const
 bool CardRateStage::ready(Slot& slot)
 {
     // Output j stands for input j / ratio, so the outputs that stand for the silence
-    // are those below kSilenceFrames * ratio.
-    const auto silenceOut = PcmFrames(std::ceil(double(kSilenceFrames) * m_ratio));
-    std::vector<float> silence(std::size_t(kSilenceFrames) * m_channels, 0.0f);
+    // are those below its length times the ratio.
+    const PcmFrames frames = silenceFrames(m_fromRate, m_toRate);
+    const auto silenceOut = PcmFrames((std::uint64_t(frames) * m_toRate + m_fromRate - 1) / m_fromRate);
+    std::vector<float> silence(std::size_t(frames) * m_channels, 0.0f);
     std::vector<float> out(std::size_t(silenceOut + 64) * m_channels);
     std::size_t used = 0;
     std::size_t made = 0;
-    if (soxr_process(slot.converter, silence.data(), kSilenceFrames, &used, out.data(), silenceOut + 64, &made)
-            != nullptr
-        || used != kSilenceFrames || made > silenceOut)
+    if (soxr_process(slot.converter, silence.data(), frames, &used, out.data(), silenceOut + 64, &made) != nullptr
+        || used != frames || made > silenceOut)
         return false;
     slot.silenceOut = silenceOut - PcmFrames(made);
     slot.state.store(Ready, std::memory_order_release);
