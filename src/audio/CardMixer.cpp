@@ -261,10 +261,15 @@ PcmFrames CardMixer::renderDirect(Voice& v, PcmFrames cursor, PcmFrames avail, P
                                   PcmFrames& consumed) noexcept
 {
     const PcmFrames n = std::min(frames, avail);
-    readSource(v, cursor, n, m_in.data());
-    toStereo(m_in.data(), v.format.channels, n, out);
+    // A card-rate stage's frames are read where they are queued.
+    const float* src = m_in.data();
+    if (v.rateStage)
+        src = v.rateStage->at(cursor);
+    else
+        readFrames(v, cursor, n, m_in.data());
+    toStereo(src, v.format.channels, n, out);
     // Kept for a converter that may start next.
-    keepHistory(v, m_in.data(), n);
+    keepHistory(v, src, n);
     consumed = n;
     return n;
 }
