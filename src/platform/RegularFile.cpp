@@ -52,9 +52,9 @@ RegularFile::RegularFile(int dirFd, const QByteArray& name, int flags)
         ::close(fd);
         return;
     }
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status != -1)
-        (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    // The status flags are those it was opened with (F_SETFL leaves the access mode be):
+    // one call, not a read and a write, on the path of every song of a scan.
+    (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     m_fd = fd;
     m_size = std::int64_t(st.st_size);
     m_mode = unsigned(st.st_mode);
