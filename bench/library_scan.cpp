@@ -10,19 +10,30 @@
 // tag is parsed.  Its floor reads what any reader of both tags must: the first 4 KB and
 // the last 128 bytes of every *.mp3.  Prints "id3v2 scan/floor: R" (no goal: R - 1 is
 // what parsing the tags through TagLib adds to the reads, about 1.2 today).
+//
+// A third tree mixes the formats a DJ's folder holds: each album's songs are MP3, FLAC,
+// WAV, AIFF, Ogg Vorbis, Opus and M4A files in turn (a tenth of a second of audio each,
+// tagged with title, artist and BPM in the format's own tag).  Its floor reads the first
+// 4 KB and the last 128 bytes of every song file, what any tag reader must.  Prints
+// "mixed scan/floor: R" (no goal: R - 1 is what TagLib's parsing of the formats adds).
 
+#include "audio/SongFormats.h"
 #include "library/Id3v2Tag.h"
 #include "library/ScanPlanning.h"
 #include "library/SongLibrary.h"
+#include "library/TagFile.h"
 #include "platform/Messages.h"
 #include "platform/VirtualClock.h"
 #include "settings/RegistrySettings.h"
+#include "support/SongFiles.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -37,6 +48,7 @@ constexpr int kFolders = 2000;
 constexpr int kSongsPerFolder = 10;
 constexpr int kOthersPerFolder = 5;
 constexpr int kTaggedFolders = 500;
+constexpr int kMixedFolders = 500;
 constexpr int kRuns = 5;
 
 bool writeFile(const QByteArray& path, const QByteArray& bytes)
@@ -76,8 +88,39 @@ QByteArray id3v2Song(int s)
     return renderId3v2({}, edit) + QByteArray(8192, char(0xAA));
 }
 
+// One small tagged song per format, made once; the mixed tree's songs are copies.
+std::vector<std::pair<QByteArray, QByteArray>> g_mixedSongs; // extension, bytes
+
+bool makeMixedSongs()
+{
+    const SongFileSpec specs[] = {
+        { SongFormat::Flac, SampleCoding::Pcm16, 44100, 2, 4410 },
+        { SongFormat::Wav, SampleCoding::Pcm16, 44100, 2, 4410 },
+        { SongFormat::Aiff, SampleCoding::Pcm16, 44100, 2, 4410 },
+        { SongFormat::OggVorbis, SampleCoding::Lossy, 44100, 2, 4410 },
+        { SongFormat::Opus, SampleCoding::Lossy, 48000, 2, 4800 },
+        { SongFormat::Mp4, SampleCoding::Lossy, 44100, 2, 4410 },
+    };
+    QTemporaryDir dir;
+    g_mixedSongs.push_back({ "mp3", id3v1Song(0) });
+    for (const SongFileSpec& spec : specs) {
+        const QString path = dir.filePath(QStringLiteral("song.") + songFileExtension(spec));
+        TagEdit edit;
+        edit.title = QStringLiteral("Track");
+        edit.artist = QStringLiteral("Artist");
+        edit.bpm = 120;
+        if (!writeSongFile(path, spec, sineSignal(440, spec.rate)) || writeTag(path, edit) != TagWriteResult::Written)
+            return false;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        g_mixedSongs.push_back({ songFileExtension(spec).toLatin1(), f.readAll() });
+    }
+    return true;
+}
+
 // 40 artists x 50 albums; each album folder holds 10 songs and 5 other files.
-bool makeTree(const QByteArray& root, int folders, SongBytes songBytes)
+bool makeTree(const QByteArray& root, int folders, SongBytes songBytes, bool mixed = false)
 {
     for (int f = 0; f < folders; ++f) {
         const QByteArray artist = root + "Artist " + QByteArray::number(f / 50) + '/';
@@ -87,7 +130,10 @@ bool makeTree(const QByteArray& root, int folders, SongBytes songBytes)
         if (::mkdir(album.constData(), 0755) != 0)
             return false;
         for (int s = 0; s < kSongsPerFolder; ++s) {
-            if (!writeFile(album + QByteArray::number(s) + " - Track.mp3", songBytes(s)))
+            const auto& song = g_mixedSongs.empty() ? std::pair<QByteArray, QByteArray>() : g_mixedSongs[std::size_t(f * kSongsPerFolder + s) % g_mixedSongs.size()];
+            const bool ok = mixed ? writeFile(album + QByteArray::number(s) + " - Track." + song.first, song.second)
+                                  : writeFile(album + QByteArray::number(s) + " - Track.mp3", songBytes(s));
+            if (!ok)
                 return false;
         }
         for (int o = 0; o < kOthersPerFolder; ++o) {
@@ -98,14 +144,8 @@ bool makeTree(const QByteArray& root, int folders, SongBytes songBytes)
     return true;
 }
 
-bool isMp3(const char* name)
-{
-    const size_t n = std::strlen(name);
-    return n >= 4 && name[n - 4] == '.' && (name[n - 3] | 0x20) == 'm' && (name[n - 2] | 0x20) == 'p' && name[n - 1] == '3';
-}
-
 // The floor: list every folder, read the first headBytes (none for 0) and the last 128
-// bytes of every *.mp3.
+// bytes of every song file.
 int plainWalk(const QByteArray& dir, size_t headBytes)
 {
     int tags = 0;
@@ -119,7 +159,7 @@ int plainWalk(const QByteArray& dir, size_t headBytes)
         const QByteArray path = dir + e->d_name;
         if (e->d_type == DT_DIR) {
             tags += plainWalk(path + '/', headBytes);
-        } else if (isMp3(e->d_name)) {
+        } else if (songFormatOfName(e->d_name, std::strlen(e->d_name))) {
             const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             struct stat st {};
             char tag[128];
@@ -209,5 +249,17 @@ int main()
     std::printf("id3v2 scan: %.1f ms, floor: %.1f ms (%d songs)\n", best * 1e3, bestFloor * 1e3,
                 kTaggedFolders * kSongsPerFolder);
     std::printf("id3v2 scan/floor: %.2f\n", best / bestFloor);
+
+    QTemporaryDir mixed;
+    const QByteArray mixedRoot = QFile::encodeName(mixed.path()) + '/';
+    if (!mixed.isValid() || !makeMixedSongs() || !makeTree(mixedRoot, kMixedFolders, nullptr, true)) {
+        std::fprintf(stderr, "cannot make the mixed tree\n");
+        return 1;
+    }
+    if (!measure(mixedRoot, mixed.path(), kMixedFolders * kSongsPerFolder, size_t(kHeadBytes), best, bestFloor))
+        return 1;
+    std::printf("mixed scan: %.1f ms, floor: %.1f ms (%d songs of %zu formats)\n", best * 1e3, bestFloor * 1e3,
+                kMixedFolders * kSongsPerFolder, g_mixedSongs.size());
+    std::printf("mixed scan/floor: %.2f\n", best / bestFloor);
     return 0;
 }

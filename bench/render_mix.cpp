@@ -11,14 +11,21 @@
 // must be in the output.  Prints `set of 100 × real time: X` and `set of 100
 // render/decode: R` against a plain decode of the 100 songs.
 //
+// Then four 3-minute songs of the other formats DJs buy and rip: FLAC (48 kHz 24-bit and
+// 44.1 kHz 16-bit) and M4A (AAC and ALAC).  Floor: a plain decode of the same files to
+// float frames (audio/AudioSource.h, the libraries' decoders and nothing more).  Prints
+// `flac+m4a x realtime: X` and `flac+m4a render/decode: R`.
+//
 // Last, songs at other rates than the card's 44.1 kHz, which the render converts: ten
 // 60 s songs at 48 kHz and ten at 22.05 kHz, each set listed by path (no tempo, so no
 // pitch matching).  Prints `48 kHz set × real time: X` and `22.05 kHz set × real time: X`.
 
 #include "app/player/MixRenderer.h"
+#include "audio/AudioSource.h"
 #include "library/CSongArray.h"
 #include "library/SongDatabase.h"
 #include "platform/AtomicFile.h"
+#include "support/SongFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,9 +94,21 @@ struct Timing {
     double audioSeconds = 0;
 };
 
+double sourceDecodeFloor(const std::vector<QString>& files)
+{
+    std::vector<float> buffer(8192 * 2);
+    const auto start = std::chrono::steady_clock::now();
+    for (const QString& file : files) {
+        const auto source = openAudioSource(file);
+        while (source && source->read(buffer.data(), 8192) > 0) {
+        }
+    }
+    return seconds(std::chrono::steady_clock::now() - start);
+}
+
 // Best of kRuns renders of the list against best of kRuns plain decodes of files.
 bool measure(const QString& listFile, const std::vector<QString>& files, const AppPaths& paths, const QString& out,
-             Timing& t)
+             Timing& t, double (*floor)(const std::vector<QString>&) = decodeFloor)
 {
     std::FILE* quiet = std::tmpfile();
     for (int run = 0; run < kRuns; ++run) {
@@ -99,7 +118,7 @@ bool measure(const QString& listFile, const std::vector<QString>& files, const A
             return false;
         }
         t.render = std::min(t.render, seconds(std::chrono::steady_clock::now() - start));
-        t.floor = std::min(t.floor, decodeFloor(files));
+        t.floor = std::min(t.floor, floor(files));
     }
     std::fclose(quiet);
     t.audioSeconds = QFile(out).size() / 176400.0;
@@ -195,6 +214,38 @@ int runRateSet(const QString& home, const RateSet& set)
     return 0;
 }
 
+int runOtherFormats(const QString& home)
+{
+    const SongFileSpec specs[] = {
+        { SongFormat::Flac, SampleCoding::Pcm24, 48000, 2, 48000 * kSongSeconds },
+        { SongFormat::Mp4, SampleCoding::Lossy, 44100, 2, 44100 * kSongSeconds },
+        { SongFormat::Flac, SampleCoding::Pcm16, 44100, 2, 44100 * kSongSeconds },
+        { SongFormat::Mp4, SampleCoding::Alac, 44100, 2, 44100 * kSongSeconds },
+    };
+    std::vector<QString> files;
+    QByteArray playList("Spinhall Playlist\n");
+    for (std::size_t i = 0; i < std::size(specs); ++i) {
+        const QString path = home + QStringLiteral("/song%1.").arg(i) + songFileExtension(specs[i]);
+        if (!writeSongFile(path, specs[i], sineSignal(250.0 + 60 * double(i), specs[i].rate))) {
+            std::fprintf(stderr, "render_mix: could not make the FLAC and M4A songs\n");
+            return 1;
+        }
+        files.push_back(path);
+        playList += QFile::encodeName(path) + "   |   \n";
+    }
+    const QString listFile = home + QStringLiteral("/formats.doc");
+    writeFileAtomically(listFile, playList);
+    Timing t;
+    if (!measure(listFile, files, AppPaths::portable(home), home + QStringLiteral("/formats.wav"), t, sourceDecodeFloor)
+        || t.audioSeconds < 4 * kSongSeconds * 0.9) {
+        std::fprintf(stderr, "render_mix: the FLAC and M4A set failed\n");
+        return 1;
+    }
+    std::printf("flac+m4a x realtime: %.1f\n", t.audioSeconds / t.render);
+    std::printf("flac+m4a render/decode: %.2f\n", t.render / t.floor);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -241,6 +292,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "render_mix: the night's set failed\n");
         return 1;
     }
+    QTemporaryDir formats;
+    if (runOtherFormats(formats.path()) != 0)
+        return 1;
     for (const RateSet& set : kRateSets) {
         QTemporaryDir dir;
         if (runRateSet(dir.path(), set) != 0) {

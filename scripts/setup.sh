@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev
   portaudio19-dev libmpg123-dev libsamplerate0-dev libsoxr-dev libasound2-dev ladspa-sdk swh-plugins cmt libtag1-dev
+  libsndfile1-dev libvorbis-dev libavformat-dev libavcodec-dev libavutil-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   lame xvfb xauth fonts-dejavu-core fonts-wqy-microhei dbus-daemon
   desktop-file-utils appstream

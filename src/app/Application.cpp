@@ -30,8 +30,9 @@ namespace {
 const char* const kUsage =
     "Usage: spinhall [OPTION]... [FILE]...\n"
     "A DJ program: song library, play list, two decks with automatic crossfades.\n"
-    "FILEs (MP3 files and .doc, .m3u, .m3u8 or .pls play lists) are added to the play\n"
-    "list; when Spinhall already runs, they go to its play list.\n"
+    "FILEs (songs: .mp3, .flac, .wav, .aiff, .ogg, .opus, .m4a or .mp4; play lists:\n"
+    ".doc, .m3u, .m3u8 or .pls) are added to the play list; when Spinhall already\n"
+    "runs, they go to its play list.\n"
     "\n"
     "  --render-mix PLAYLIST OUT.wav\n"
     "                   play PLAYLIST (.doc, .m3u, .m3u8 or .pls) with the automatic\n"

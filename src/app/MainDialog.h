@@ -76,7 +76,7 @@ public:
     // Stops the workers and frees everything the window owns.
     void DestroyWindow();
     // Queues files the program was asked to open (its command line, the session bus):
-    // MP3 files and play lists.  Before the library is in, they wait for it.
+    // song files and play lists.  Before the library is in, they wait for it.
     void OpenFiles(const QStringList& paths);
 
     const AppSettings& settings() const { return m_settings; }

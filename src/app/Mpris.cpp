@@ -1,7 +1,7 @@
 #include "app/Mpris.h"
 
 #include "app/player/MainPlayer.h"
-#include "audio/Mp3Decoder.h"
+#include "audio/SongDecoder.h"
 #include "library/CSongArray.h"
 
 #include "platform/FileNames.h"
@@ -129,7 +129,7 @@ MprisSnapshot mprisSnapshot(MainPlayer& player, const CSongArray& songs)
     if (s.title.isEmpty())
         s.title = player.NowPlayingName();
     s.lengthUs = qint64(channel.DurationMs()) * 1000;
-    if (const CMp3Decoder* decoder = channel.Decoder())
+    if (const SongDecoder* decoder = channel.Decoder())
         s.positionUs = qint64(decoder->BytesToMs(channel.Played())) * 1000;
     s.trackNumber = player.SongsStarted();
     return s;

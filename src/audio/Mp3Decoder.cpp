@@ -19,7 +19,7 @@ constexpr PcmBytes kSmallLeadInAtStart = 2304 + 480;
 } // namespace
 
 CMp3Decoder::CMp3Decoder(const QString& path, MessageService& messages)
-    : m_messages(messages)
+    : SongDecoder(messages)
     , m_stream(std::make_unique<Mpg123Stream>())
 {
     if (!m_stream->valid()) {
@@ -103,16 +103,6 @@ PcmBytes CMp3Decoder::Seek(std::uint32_t ms)
     return m_nStartSkip;
 }
 
-std::uint32_t CMp3Decoder::ReadBlocks(void* destination, std::uint32_t n)
-{
-    if (!m_bOpen) {
-        m_messages.inform(QStringLiteral("Could not read because file is not open"));
-        return 0;
-    }
-    const PcmBytes fromSong = ReadBytes(destination, n * m_nBlockSize);
-    return (fromSong + m_nBlockSize - 1) / m_nBlockSize;
-}
-
 PcmBytes CMp3Decoder::ReadBytes(void* destination, PcmBytes bytes)
 {
     if (!m_bOpen)
@@ -159,16 +149,6 @@ std::optional<PcmFormat> CMp3Decoder::GetFormat() const
     if (!m_bOpen)
         return std::nullopt;
     return m_format;
-}
-
-std::uint32_t CMp3Decoder::BytesToMs(SongBytes bytes) const
-{
-    return m_bOpen ? static_cast<std::uint32_t>(m_format.bytesToMs(bytes)) : 0;
-}
-
-SongBytes CMp3Decoder::MsToBytes(std::uint32_t ms) const
-{
-    return m_bOpen ? m_format.msToBytes(ms) : 0;
 }
 
 CMp3Decoder::TimeTexts CMp3Decoder::FormatTime(std::uint32_t ms)

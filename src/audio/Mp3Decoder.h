@@ -21,6 +21,7 @@
 
 #include "audio/EqualizerRecord.h"
 #include "audio/PcmFormat.h"
+#include "audio/SongDecoder.h"
 
 #include <QString>
 
@@ -32,7 +33,7 @@ class DspFilter;
 class MessageService;
 class Mpg123Stream;
 
-class CMp3Decoder {
+class CMp3Decoder final : public SongDecoder {
 public:
     // Where a seek puts the stream.  All in bytes of the song's PCM.
     struct SeekPoint {
@@ -51,7 +52,7 @@ public:
     // Creates the decoder ("Could not initialize mp3 decoder" when the library gives
     // none) and opens path; test IsOpen().
     CMp3Decoder(const QString& path, MessageService& messages);
-    ~CMp3Decoder();
+    ~CMp3Decoder() override;
     CMp3Decoder(const CMp3Decoder&) = delete;
     CMp3Decoder& operator=(const CMp3Decoder&) = delete;
 
@@ -59,30 +60,23 @@ public:
     // unreadable file, a file without MPEG audio, or one shorter than one block.
     bool Open(const QString& path);
     void Close();
-    bool IsOpen() const { return m_bOpen; }
+    bool IsOpen() const override { return m_bOpen; }
 
     // Positions the stream at ms (clamped to the duration) and returns the start skip.
     // "Could not seek because file not open" (returns 0) when not open; "Could not seek
     // to position" when the file refuses the seek.
-    PcmBytes Seek(std::uint32_t ms);
+    PcmBytes Seek(std::uint32_t ms) override;
 
-    // Decodes n blocks into destination, which must hold n x GetBlockSize() bytes; past
-    // the end of the song the rest is silence.  Returns the number of those blocks that
-    // hold decoded audio.  "Could not read because file is not open" when not open.
-    std::uint32_t ReadBlocks(void* destination, std::uint32_t n);
-    // The same for any whole number of sample frames: fills exactly `bytes` bytes.
-    // Returns the bytes that came from the song (the rest is silence).
-    PcmBytes ReadBytes(void* destination, PcmBytes bytes);
+    // Decodes whole sample frames into destination (ReadBlocks reads blocks through it):
+    // fills exactly `bytes` bytes and returns those that came from the song (the rest
+    // is silence).
+    PcmBytes ReadBytes(void* destination, PcmBytes bytes) override;
 
-    std::optional<PcmFormat> GetFormat() const;
-    std::uint32_t GetDurationMs() const { return m_bOpen ? m_nDuration : 0; }
-    PcmBytes GetBlockSize() const { return m_nBlockSize; }
+    std::optional<PcmFormat> GetFormat() const override;
+    std::uint32_t GetDurationMs() const override { return m_bOpen ? m_nDuration : 0; }
+    PcmBytes GetBlockSize() const override { return m_nBlockSize; }
     std::uint32_t GetBlockCount() const { return m_nBlockCount; }
     std::uint32_t GetBlockIndex() const { return m_nBlockIndex; }
-
-    // PCM bytes of this song's format to whole milliseconds and back (0 when not open).
-    std::uint32_t BytesToMs(SongBytes bytes) const;
-    SongBytes MsToBytes(std::uint32_t ms) const;
 
     static constexpr std::uint32_t ToMs(std::uint32_t minutes, std::uint32_t seconds, std::uint32_t ms)
     {
@@ -95,20 +89,19 @@ public:
                               std::uint32_t ms);
 
     // The equalizer record in force; kept across Open, so a decoder keeps its sound.
-    void SetEqualizer(const EqualizerRecord& record);
-    void GetEqualizer(EqualizerRecord& record) const { record = m_eqRecord; }
+    void SetEqualizer(const EqualizerRecord& record) override;
+    void GetEqualizer(EqualizerRecord& record) const override { record = m_eqRecord; }
 
     // The DSP effect every decoded block passes through, or none (nullptr).  Setting one
     // replaces the previous, so a decoder never carries two; the filter is prepared for
     // the song's format.  The filter must outlive its use here (until replaced or the
     // decoder is gone).
-    void SetDspFilter(DspFilter* filter);
+    void SetDspFilter(DspFilter* filter) override;
 
 private:
     void applyEqualizer();
     PcmBytes filtered(unsigned char* data, PcmBytes bytes);
 
-    MessageService& m_messages;
     std::unique_ptr<Mpg123Stream> m_stream;
     bool m_bOpen = false;
     PcmFormat m_format;

@@ -1,6 +1,6 @@
 #include "audio/PlayerChannel.h"
 
-#include "audio/Mp3Decoder.h"
+#include "audio/SongDecoder.h"
 #include "audio/SoundBuffer.h"
 #include "platform/Clock.h"
 
@@ -70,7 +70,7 @@ bool CPlayerChannel::Open(const QString& path)
 {
     unload();
 
-    auto decoder = std::make_unique<CMp3Decoder>(path, m_messages);
+    std::unique_ptr<SongDecoder> decoder = openSongDecoder(path, m_messages);
     CSoundDevice* device = m_output.device(m_traits.slot);
     if (!decoder->IsOpen() || !device)
         return false;

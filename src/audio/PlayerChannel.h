@@ -1,5 +1,5 @@
 #pragma once
-// CPlayerChannel: one MP3 playing on one output device.  It owns the song's decoder, a
+// CPlayerChannel: one song playing on one output device.  It owns the song's decoder, a
 // looping stream buffer about one second long, and a worker that keeps the buffer
 // filled, counts how far playback has got and notices the end of the song.
 //
@@ -28,7 +28,7 @@
 #include <mutex>
 #include <vector>
 
-class CMp3Decoder;
+class SongDecoder;
 class CStreamBuffer;
 class Clock;
 class ClockWorker;
@@ -99,7 +99,7 @@ public:
     ChannelKind Kind() const { return m_kind; }
     bool IsLoaded() const { return m_bLoaded.load(); }
     // Null when nothing is loaded.  Volume, pan, frequency, Play and Stop go through the buffer.
-    CMp3Decoder* Decoder() const { return m_pDecoder.get(); }
+    SongDecoder* Decoder() const { return m_pDecoder.get(); }
     CStreamBuffer* Buffer() const { return m_pBuffer.get(); }
     // Song position in PCM bytes of the song's format; never past the song's end.
     SongBytes Played() const { return m_nPlayed.load(); }
@@ -121,7 +121,7 @@ private:
     CSoundOutput& m_output;
 
     std::mutex m_mutex;
-    std::unique_ptr<CMp3Decoder> m_pDecoder;
+    std::unique_ptr<SongDecoder> m_pDecoder;
     std::unique_ptr<CStreamBuffer> m_pBuffer;
     std::vector<unsigned char> m_scratch; // one chunk, for StartAt's priming
     PcmBytes m_nChunk = 0;

@@ -1,5 +1,6 @@
 #include "audio/SongAnalyzer.h"
 
+#include "audio/AudioSource.h"
 #include "audio/Mp3Frames.h"
 #include "audio/Mpg123Stream.h"
 #include "platform/FileNames.h"
@@ -236,6 +237,8 @@ SongFileFault songFileFault(const QString& path)
     }
     if (regular.size() == 0)
         return SongFileFault::Empty;
+    if (const auto format = songFormatOfPath(path); format && *format != SongFormat::Mp3)
+        return openAudioSource(path, *format) ? SongFileFault::None : SongFileFault::NotMp3;
     QFile file;
     return openSong(regular, file) && analyzeSong(file) ? SongFileFault::None : SongFileFault::NotMp3;
 }
@@ -255,11 +258,16 @@ QString unplayableSongMessage(const QString& path)
     case SongFileFault::None:
         break;
     }
-    return path + QStringLiteral(" is not an MP3 file.");
+    return path + QStringLiteral(" is not %1 file.").arg(songFormatWithArticle(songFormatOfPath(path).value_or(SongFormat::Mp3)));
 }
 
 std::optional<std::uint32_t> analyzeSongLength(const QString& path)
 {
+    // Other formats keep their length in a header or the container: opening is enough.
+    if (const auto format = songFormatOfPath(path); format && *format != SongFormat::Mp3) {
+        const auto source = openAudioSource(path, *format);
+        return source ? std::optional(source->info().lengthMs()) : std::nullopt;
+    }
     const auto analysis = analyzeSong(path);
     return analysis ? std::optional(analysis->lengthMs) : std::nullopt;
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The song analyzer: a song's length in milliseconds without decoding it.
 //
+// For WAV, AIFF, FLAC, Ogg Vorbis, Opus and MP4 audio the length is what the file's
+// header or container says (AudioSource.h); the rest of this is about MP3, which is
+// also what a name of no known format is taken for.
+//
 // The length comes from the Xing/Info (with the LAME encoder delay and padding) or VBRI
 // header of the first frame when the file can hold what that header counts: all the
 // bytes it gives, and its frame count at the smallest frame size of the stream (a cheap
@@ -39,11 +43,11 @@ std::optional<SongAnalysis> analyzeSong(const QString& path);
 
 // Why a song file cannot be played, in the words the player uses to tell the DJ.
 enum class SongFileFault {
-    None,     // it can be analysed as an MP3
+    None,     // it can be analysed as its format (an MP3 when the name tells none)
     Missing,  // no such file
     Empty,    // 0 bytes
     NoAccess, // no permission to read it
-    NotMp3,   // no run of MPEG audio frames, or not a regular file (a folder, a FIFO)
+    NotMp3,   // not its format (no run of MPEG audio frames in an MP3), or not a regular file
 };
 SongFileFault songFileFault(const QString& path);
 // What a player tells the DJ about a song file it could not open: a missing file gets

@@ -1,5 +1,6 @@
 #include "library/DriveScanner.h"
 
+#include "audio/SongFormats.h"
 #include "library/DirectoryList.h"
 #include "library/SongText.h"
 #include "library/TagFile.h"
@@ -17,13 +18,6 @@ namespace {
 char asciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-// "*.mp3" as the wildcard matches it: letter case ignored.
-bool isMp3Name(const char* name, size_t length)
-{
-    return length >= 4 && name[length - 4] == '.' && asciiLower(name[length - 3]) == 'm'
-        && asciiLower(name[length - 2]) == 'p' && name[length - 1] == '3';
 }
 
 // Name order within a directory: letter case ignored, then the bytes.
@@ -120,10 +114,11 @@ void DriveScanner::ScanDirectoryTree(const ScanRoot& root, const QSet<quint64>& 
         Folder folder;
         std::vector<QByteArray> subdirectories;
         for (const Entry& e : entries) {
-            const bool mp3 = isMp3Name(e.name.constData(), size_t(e.name.size()));
+            // By the name alone: the scan never opens a file to learn what it is.
+            const bool song = songFormatOfName(e.name.constData(), size_t(e.name.size())).has_value();
             if (e.type == DT_REG) {
-                if (mp3)
-                    folder.mp3.push_back(e.name);
+                if (song)
+                    folder.songs.push_back(e.name);
                 continue;
             }
             // FIFOs, sockets and devices are neither songs nor folders.
@@ -134,8 +129,8 @@ void DriveScanner::ScanDirectoryTree(const ScanRoot& root, const QSet<quint64>& 
             if (::fstatat(fd, e.name.constData(), &child, 0) != 0)
                 continue;
             if (S_ISREG(child.st_mode)) {
-                if (mp3)
-                    folder.mp3.push_back(e.name);
+                if (song)
+                    folder.songs.push_back(e.name);
                 continue;
             }
             if (!S_ISDIR(child.st_mode))
@@ -152,8 +147,8 @@ void DriveScanner::ScanDirectoryTree(const ScanRoot& root, const QSet<quint64>& 
         // Reversed, so the first subdirectory is listed next (depth first, name order).
         pending.insert(pending.end(), std::make_move_iterator(subdirectories.rbegin()),
                        std::make_move_iterator(subdirectories.rend()));
-        m_progress.songsFound += int(folder.mp3.size());
-        if (!folder.mp3.empty()) {
+        m_progress.songsFound += int(folder.songs.size());
+        if (!folder.songs.empty()) {
             m_folderByPath.insert(pathFromBytes(path), m_folders.size());
             m_folders.push_back(std::move(folder));
         }
@@ -190,7 +185,7 @@ void DriveScanner::ScanDirectoryFiles(const QString& directory, const Folder& fo
 {
     // Songs are opened relative to their folder: no path to build and walk for each.
     const int dirFd = ::open(pathBytes(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    for (const QByteArray& name : folder.mp3) {
+    for (const QByteArray& name : folder.songs) {
         if (cancelled())
             break;
         const QString fileName = pathFromBytes(name);

@@ -6,13 +6,14 @@
 // Directory pass: every directory below a root is listed once (a directory met again
 // through a symbolic link or a bind mount is skipped, so link loops end), depth first,
 // without a depth limit and without recursion.  A directory enters the directory list
-// when it directly holds at least one regular file named "*.mp3" (any letter case).
+// when it directly holds at least one regular song file: a name ending in one of the
+// song formats' extensions (audio/SongFormats.h: ".mp3", ".flac", ".m4a"..., any case).
 // A drive's walk stays on the drive's file system; a music folder's walk may enter
 // other mounted file systems except pseudo ones.  Unreadable or vanished directories
 // contribute nothing.
 //
 // File pass: for each directory of the sorted directory list ("ALL SONGS" skipped by
-// its text), a song per MP3 file in name order (letter case ignored, then bytes).
+// its text), a song per song file in name order (letter case ignored, then bytes).
 
 #include "library/CSongRecord.h"
 
@@ -42,7 +43,7 @@ struct ScanPlan {
 
 struct ScanProgress {
     int foldersSearched = 0; // directories listed so far
-    int songsFound = 0;      // MP3 files seen by the directory pass
+    int songsFound = 0;      // song files seen by the directory pass
     int songsRead = 0;       // songs whose tag the file pass has read
 };
 
@@ -73,7 +74,7 @@ public:
 
 private:
     struct Folder {
-        std::vector<QByteArray> mp3; // file names, sorted
+        std::vector<QByteArray> songs; // file names, sorted
     };
     struct DirId {
         dev_t dev;

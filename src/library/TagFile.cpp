@@ -1,5 +1,6 @@
 #include "library/TagFile.h"
 
+#include "library/FormatTags.h"
 #include "library/Id3v2Tag.h"
 #include "library/SongText.h"
 #include "library/TagMerge.h"
@@ -68,6 +69,10 @@ std::unique_ptr<CSongRecord> readSong(const QString& directory, const QString& f
     if (!file.isOpen())
         return song;
     const int fd = file.fd();
+    if (const auto format = songFormatOfPath(song->GetFileName()); format && *format != SongFormat::Mp3) {
+        applyFormatTags(*song, readFormatTags(fd, *format));
+        return song;
+    }
     const off_t size = off_t(file.size());
     // The scan opens every song.  Its first bytes show whether an ID3v2 tag is there
     // (only then is one parsed) and, in a file no longer than they are, also hold the
@@ -173,6 +178,8 @@ TagWriteResult writeTag(const QString& path, const TagEdit& edit)
     const RegularFile file(native, O_RDWR);
     if (!file.isOpen())
         return TagWriteResult::CannotOpen;
+    if (const auto format = songFormatOfPath(path); format && *format != SongFormat::Mp3)
+        return writeFormatTags(file, linkTarget(native), *format, edit);
     const int fd = file.fd();
 
     const off_t size = off_t(file.size());

@@ -17,8 +17,9 @@
 // cannot be opened, is not a regular file or is shorter than a tag.
 bool readTagBytes(const QByteArray& nativePath, QByteArray& out);
 
-// A song record for directory + fileName with the details of its tags, ID3v1 and ID3v2
-// (TagMerge.h; no identifier yet: AddSong gives it one).  A file that cannot be read
+// A song record for directory + fileName with the details of its tags: an MP3's ID3v1
+// and ID3v2 (TagMerge.h), another format's own (FormatTags.h).  No identifier yet:
+// AddSong gives it one.  A file that cannot be read
 // becomes a song without tags.
 std::unique_ptr<CSongRecord> readSongFile(const QString& directory, const QString& fileName);
 // The same for the entry name (file-system bytes) of the folder open as dirFd: the scan
@@ -37,7 +38,8 @@ enum class TagWriteResult {
     WriteFailed, // the write did not complete; the audio is intact, the old tag restored where possible
 };
 
-// Writes the edit into the file's ID3v1 tag: rewritten in place when the file ends with
+// Writes the edit into the song's tags.  Formats other than MP3 get their own tag
+// (FormatTags.h), always in a copy renamed into place.  An MP3's goes into its ID3v1 tag: rewritten in place when the file ends with
 // one, otherwise appended; only those 128 bytes are written, and an append that fails is
 // cut off again.
 //

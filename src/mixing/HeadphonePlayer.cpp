@@ -1,6 +1,6 @@
 #include "mixing/HeadphonePlayer.h"
 
-#include "audio/Mp3Decoder.h"
+#include "audio/SongDecoder.h"
 #include "audio/SongAnalyzer.h"
 #include "audio/SoundBuffer.h"
 #include "library/CSongArray.h"
@@ -174,7 +174,7 @@ void HeadphonePlayer::OnSlider(int ms)
 
 void HeadphonePlayer::OnTimer()
 {
-    const CMp3Decoder* decoder = m_channel.Decoder();
+    const SongDecoder* decoder = m_channel.Decoder();
     if (!m_channel.IsLoaded() || !decoder) {
         // Nothing to follow until the next song is positioned.
         m_clock.stopTimer(m_timer);

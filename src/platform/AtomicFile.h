@@ -33,6 +33,10 @@ public:
     void setPermissions(unsigned mode);
     // Flush, fsync, rename over the target, fsync the folder.
     bool commit(QString* error = nullptr);
+    // The temporary file, open for reading and writing (-1 when it could not be made):
+    // for a library that edits the new content in place before commit, such as a tag
+    // written into a copy of a song.  Writes through it are synced by commit too.
+    int descriptor() const { return m_fd; }
 
 private:
     QString m_path;

@@ -1,5 +1,6 @@
 #include "playlists/PlayListCommands.h"
 
+#include "audio/SongFormats.h"
 #include "library/CSongArray.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileDialogs.h"
@@ -173,7 +174,8 @@ int PlayListCommands::AppendFiles(const QStringList& paths)
     }
     m_list.AppendEntries(std::move(songs));
     if (!ignored.isEmpty())
-        m_messages.show({ QStringLiteral("Spinhall plays MP3 files and play lists; these were not added:\n%1")
+        m_messages.show({ QStringLiteral("Spinhall plays song files (%1) and play lists; these were not added:\n%2")
+                              .arg(songFileExtensions().join(QStringLiteral(", ")))
                               .arg(ignored.join(QLatin1Char('\n'))),
                           appTitle(), MsgIcon::Information });
     return m_list.GetCount() - before;

@@ -72,7 +72,7 @@ public:
     // songs; the rest go by the drop rule of PlayListModel::AppendDroppedFiles.  Returns
     // the number of entries added.
     int AppendDroppedFiles(const QStringList& paths);
-    // Files the program was asked to open (its command line, the session bus): MP3
+    // Files the program was asked to open (its command line, the session bus): song
     // files and play lists of every type append their songs as a loaded list does.
     int AppendFiles(const QStringList& paths);
 

@@ -1,6 +1,7 @@
 #include "playlists/PlayListModel.h"
 
 #include "audio/SongAnalyzer.h"
+#include "audio/SongFormats.h"
 #include "library/CSongRecord.h"
 
 #include <QFileInfo>
@@ -26,7 +27,7 @@ bool isDroppableSongFile(const QString& path)
 {
     // The name, not the whole path: a folder called "x.mp3" does not make its other files
     // songs, nor does "mix.mp3.part" become one.
-    return QFileInfo(path).fileName().endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
+    return isSongFileName(path);
 }
 
 PlayListModel::PlayListModel(QObject* parent)

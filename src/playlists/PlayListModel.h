@@ -65,8 +65,8 @@ public:
     // itself changes nothing.
     int MoveEntry(int from, int to);
 
-    // Files dropped from a file manager, in the order given: each MP3 file (its name
-    // ends with ".mp3", any case) is appended as a full-path entry with no other column;
+    // Files dropped from a file manager, in the order given: each song file (its name
+    // ends with a song format's extension, any case: audio/SongFormats.h) is appended as a full-path entry with no other column;
     // other files are ignored.  Neither the library nor the files are looked at.
     // Returns the number of entries added.
     int AppendDroppedFiles(const QStringList& paths);

@@ -2,7 +2,7 @@
 
 #include "app/player/TransportMath.h"
 #include "audio/DspFilter.h"
-#include "audio/Mp3Decoder.h"
+#include "audio/SongDecoder.h"
 #include "audio/SongAnalyzer.h"
 #include "audio/SoundBuffer.h"
 #include "library/CSongArray.h"
@@ -431,7 +431,7 @@ void MainPlayer::KillDeckTimer(Deck deck)
 void MainPlayer::OnDeckTimer(Deck deck)
 {
     CPlayerChannel& channel = DeckChannel(deck);
-    const CMp3Decoder* decoder = channel.Decoder();
+    const SongDecoder* decoder = channel.Decoder();
     if (!channel.IsLoaded() || !decoder)
         return;
     const std::uint32_t lengthMs = channel.DurationMs();

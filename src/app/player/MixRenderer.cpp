@@ -5,6 +5,7 @@
 #include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
 #include "audio/SongAnalyzer.h"
+#include "audio/SongFormats.h"
 #include "audio/SoundDevice.h"
 #include "library/CSongArray.h"
 #include "library/SongDatabase.h"
@@ -68,7 +69,7 @@ QString whyUnplayable(const QString& path)
     case SongFileFault::None:
         break;
     }
-    return QStringLiteral("not an MP3 file");
+    return QStringLiteral("not %1 file").arg(songFormatWithArticle(songFormatOfPath(path).value_or(SongFormat::Mp3)));
 }
 
 // Takes out, with a warning, every entry whose file cannot be played, as the player

@@ -6,6 +6,7 @@
 
 #include "audio/SoundBuffer.h"
 #include "mixing/EffectPads.h"
+#include "support/SongFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +128,29 @@ TEST(EffectPads, PressesThatPlayNothingAndTheStoppedPlayer)
     rig.clock.advance(2500);
     EXPECT_FALSE(rig.pads.IsEffectOn());
     EXPECT_EQ(rig.deckVolume(), 100);
+}
+
+TEST(EffectPads, AWavOneShotPlaysOverTheMusicAtItsOwnRate)
+{
+    PadsRig rig;
+    // The usual effect sample: a short mono WAV, here at 48 kHz (the card runs at 44.1).
+    const QString shot = rig.home.file(QStringLiteral("airhorn.wav"));
+    ASSERT_TRUE(writeSongFile(shot, { SongFormat::Wav, SampleCoding::Pcm16, 48000, 1, 24000 }, sineSignal(1000, 48000, 0.5f)));
+    ASSERT_TRUE(rig.pads.AssignEffect(3, shot));
+    rig.player->PressPlay();
+    rig.clock.advance(1000);
+    rig.pads.Press(3);
+    EXPECT_TRUE(rig.pads.IsEffectOn());
+    EXPECT_EQ(rig.deckVolume(), 70);
+    rig.clock.advance(1500);
+    EXPECT_FALSE(rig.pads.IsEffectOn());
+    EXPECT_EQ(rig.deckVolume(), 100);
+    EXPECT_TRUE(rig.messages.texts().isEmpty());
+
+    const WavData wav = rig.mainOutput();
+    // The half second of 1 kHz, at 1 kHz (not 0.92 kHz, as a 48 kHz file taken for a
+    // 44.1 kHz one would sound), from the press on.
+    EXPECT_GT(toneAmplitude(wav, 0, int(1.1 * kRate), kRate / 10, 1000), 5000);
+    EXPECT_NEAR(zeroCrossingFrequency(wav, 1, int(1.1 * kRate), kRate / 4), 1000, 30);
+    EXPECT_LT(toneAmplitude(wav, 0, int(1.8 * kRate), kRate / 10, 1000), 100);
 }

@@ -2,6 +2,7 @@
 #include "app/player/MixRenderer.h"
 #include "settings/AppSettings.h"
 #include "settings/RegistrySettings.h"
+#include "support/SongFiles.h"
 #include "support/TestHome.h"
 #include "support/WavReader.h"
 
@@ -317,4 +318,81 @@ TEST(MixRenderer, CueTimesAndTextsInTheSheet)
     // A sheet holds 99 tracks at most.
     std::vector<CueTrack> many(120, CueTrack { 0, QStringLiteral("x"), QString() });
     EXPECT_EQ(formatCueSheet(many, "m", "m.wav").count("TRACK"), 99);
+}
+
+TEST(MixRenderer, ASetOfEveryFormatIsHeardSongBySongInOrderAtTrueSpeed)
+{
+    TestHome home;
+    QTemporaryDir outDir;
+    storeStartMixTime(home.paths(), 3);
+    struct Song {
+        const char* name;
+        SongFileSpec spec;
+        double hz;
+    };
+    // Ten seconds each, at rates and in channel layouts the formats are met in.
+    const std::vector<Song> songs {
+        { "one", { SongFormat::Flac, SampleCoding::Pcm24, 48000, 2, 480000 }, 330 },
+        { "two", { SongFormat::Mp4, SampleCoding::Lossy, 44100, 2, 441000 }, 392 },
+        { "three", { SongFormat::Wav, SampleCoding::Pcm16, 96000, 1, 960000 }, 440 },
+        { "four", { SongFormat::OggVorbis, SampleCoding::Lossy, 44100, 2, 441000 }, 523 },
+        { "five", { SongFormat::Aiff, SampleCoding::Pcm16, 22050, 2, 220500 }, 587 },
+        { "six", { SongFormat::Opus, SampleCoding::Lossy, 48000, 2, 480000 }, 659 },
+        { "seven", { SongFormat::Mp4, SampleCoding::Alac, 44100, 2, 441000 }, 740 },
+        { "eight", { SongFormat::Mp3, SampleCoding::Lossy, 44100, 2, 441000 }, 880 },
+    };
+    // Files that cannot be decoded among them are skipped, each with its format's word.
+    const QString badFlac = outDir.filePath("broken.flac");
+    const QString badM4a = outDir.filePath("broken.m4a");
+    for (const QString& bad : { badFlac, badM4a }) {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4000, 'x'));
+    }
+    QStringList list;
+    for (const Song& s : songs) {
+        const QString path = outDir.filePath(QString::fromLatin1(s.name) + QLatin1Char('.') + songFileExtension(s.spec));
+        QString why;
+        ASSERT_TRUE(writeSongFile(path, s.spec, sineSignal(s.hz, s.spec.rate, 0.4f), &why)) << why.toStdString();
+        list << path;
+        if (list.size() == 2)
+            list << badFlac;
+        if (list.size() == 6)
+            list << badM4a;
+    }
+    const QString out = outDir.filePath("set.wav");
+    const QString cue = outDir.filePath("set.cue");
+    const Render r = render(writePlayList(outDir.path(), list), out, home.paths(), {}, cue);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("skipping %1: not a FLAC file").arg(badFlac))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("skipping %1: not an MP4 audio file").arg(badM4a))) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QLatin1String("skipping")), 2) << r.err.toStdString();
+
+    QFile sheet(cue);
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    QStringList titles;
+    QList<double> starts;
+    for (const QString& line : QString::fromUtf8(sheet.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("    TITLE ")))
+            titles << line.mid(11).chopped(1);
+        if (line.startsWith(QLatin1String("    INDEX 01 "))) {
+            const QStringList t = line.mid(13).split(QLatin1Char(':'));
+            starts << t[0].toInt() * 60 + t[1].toInt() + t[2].toInt() / 75.0;
+        }
+    }
+    ASSERT_EQ(starts.size(), qsizetype(songs.size()));
+    WavData wav;
+    ASSERT_TRUE(readWav(out, wav));
+    double previous = -1;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        SCOPED_TRACE(songs[i].name);
+        EXPECT_EQ(titles.value(qsizetype(i)), QString::fromLatin1(songs[i].name));
+        const double heard = firstHeard(wav, 0, songs[i].hz, 3000.0);
+        EXPECT_GT(heard, previous);
+        previous = heard;
+        // Alone on the air between the mixes: its own pitch, on both sides.
+        const int from = int((starts[qsizetype(i)] + 4.0) * wav.rate);
+        for (int side = 0; side < 2; ++side)
+            EXPECT_NEAR(zeroCrossingFrequency(wav, side, from, wav.rate / 2), songs[i].hz, songs[i].hz * 0.01);
+    }
 }

@@ -1,0 +1,70 @@
+#pragma once
+// SongDecoder: what a player channel plays from.  One open song turned into 16-bit PCM
+// in the song's own rate and channel layout (mono or stereo), written straight into the
+// caller's memory, with sample-exact seeking by milliseconds.
+//
+// CMp3Decoder (libmpg123) decodes MP3; CSourceDecoder reads every other format through
+// an AudioSource (AudioSource.h: float frames, which it rounds to 16 bits: the cards
+// play 16-bit and the mixer sums on that scale).  openSongDecoder picks by the name.
+//
+// The stream after Seek(ms): the requested time lies `start skip` bytes into what the
+// following reads deliver; in front of it may come lead-in bytes (a decoder's own
+// choice, the MP3 decoder's pre-roll).  Past the end of the song reads give silence.
+//
+// Threads: a decoder belongs to one channel; every call is made under that channel's
+// lock (the user-interface thread in StartAt, the channel's worker in Feed).
+
+#include "audio/EqualizerRecord.h"
+#include "audio/PcmFormat.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class DspFilter;
+class MessageService;
+
+class SongDecoder {
+public:
+    virtual ~SongDecoder() = default;
+
+    virtual bool IsOpen() const = 0;
+    // Positions the stream at ms (clamped to the duration) and returns the start skip.
+    virtual PcmBytes Seek(std::uint32_t ms) = 0;
+    // Decodes n blocks into destination (n x GetBlockSize() bytes); the rest past the
+    // end of the song is silence.  Returns how many blocks hold decoded audio.  "Could
+    // not read because file is not open" when not open.
+    std::uint32_t ReadBlocks(void* destination, std::uint32_t n);
+    // The same for any whole number of sample frames: fills exactly `bytes` bytes and
+    // returns those that came from the song.
+    virtual PcmBytes ReadBytes(void* destination, PcmBytes bytes) = 0;
+
+    virtual std::optional<PcmFormat> GetFormat() const = 0;
+    virtual std::uint32_t GetDurationMs() const = 0;
+    // Bytes of one block, the unit a channel reads in (about 23 ms of audio).
+    virtual PcmBytes GetBlockSize() const = 0;
+
+    // PCM bytes of this song's format to whole milliseconds and back (0 when not open).
+    std::uint32_t BytesToMs(SongBytes bytes) const;
+    SongBytes MsToBytes(std::uint32_t ms) const;
+
+    // The equalizer record in force (EqualizerRecord.h); kept across songs.
+    virtual void SetEqualizer(const EqualizerRecord& record) = 0;
+    virtual void GetEqualizer(EqualizerRecord& record) const = 0;
+    // The DSP effect every decoded block passes through, or none (DspFilter.h).
+    virtual void SetDspFilter(DspFilter* filter) = 0;
+
+protected:
+    // Messages about calls on a decoder that is not open, and failed seeks.
+    explicit SongDecoder(MessageService& messages)
+        : m_messages(messages)
+    {
+    }
+    MessageService& m_messages;
+};
+
+// A decoder for the song at path, by its name's format (SongFormats.h; a name of no
+// known format is tried as an MP3); test IsOpen().
+std::unique_ptr<SongDecoder> openSongDecoder(const QString& path, MessageService& messages);

@@ -1,0 +1,52 @@
+#pragma once
+// CSourceDecoder: a player channel's decoder for every song that is not an MP3 (WAV,
+// AIFF, FLAC, Ogg Vorbis, Opus, MP4 audio), over an AudioSource.
+//
+// Float frames are equalized (BandEqualizer.h), rounded to 16 bits with saturation (a
+// 16-bit file comes back bit for bit) and passed through the DSP effect a block at a
+// time.  Seek is sample-exact with no lead-in: the start skip is always 0 and the first
+// byte read is the song's sample at ms (rounded down to a whole frame).  A block is
+// about 23 ms: 256 frames up to 12 kHz, doubling with the rate up to 4096 above 96 kHz.
+//
+// Threads: as every SongDecoder, under its channel's lock.  Reads allocate nothing
+// here (the libraries below may).
+
+#include "audio/AudioSource.h"
+#include "audio/BandEqualizer.h"
+#include "audio/SongDecoder.h"
+
+#include <memory>
+#include <vector>
+
+class CSourceDecoder final : public SongDecoder {
+public:
+    // source may be null: the decoder is then not open.
+    CSourceDecoder(std::unique_ptr<AudioSource> source, MessageService& messages);
+
+    bool IsOpen() const override { return m_source != nullptr; }
+    PcmBytes Seek(std::uint32_t ms) override;
+    PcmBytes ReadBytes(void* destination, PcmBytes bytes) override;
+
+    std::optional<PcmFormat> GetFormat() const override;
+    std::uint32_t GetDurationMs() const override { return m_nDuration; }
+    PcmBytes GetBlockSize() const override { return m_nBlockSize; }
+
+    void SetEqualizer(const EqualizerRecord& record) override;
+    void GetEqualizer(EqualizerRecord& record) const override { record = m_eqRecord; }
+    void SetDspFilter(DspFilter* filter) override;
+
+    // Frames in one block at a rate.
+    static std::uint32_t BlockFrames(std::uint32_t rate);
+
+private:
+    std::unique_ptr<AudioSource> m_source;
+    PcmFormat m_format;
+    std::uint32_t m_nDuration = 0; // ms
+    PcmBytes m_nBlockSize = 0;
+    std::uint32_t m_nBlockFrames = 0;
+    bool m_bAtEnd = false;
+    std::vector<float> m_block; // one block of float frames
+    BandEqualizer m_equalizer;
+    EqualizerRecord m_eqRecord {};
+    DspFilter* m_pDspFilter = nullptr;
+};
