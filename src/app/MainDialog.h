@@ -7,6 +7,7 @@
 // MainControls*.cpp at the places of MainLayout.cpp.
 
 #include "app/MainControls.h"
+#include "controls/WindowMover.h"
 #include "library/CTagEditor.h"
 #include "mixing/DragRules.h"
 #include "platform/Services.h"
@@ -169,6 +170,8 @@ private:
     void FillMixerList();
     void SetUpVolumes();
     void SetUpVolumeSliders();
+    enum class VolumeRead { AtSetUp, OnChange };
+    void ShowVolume(MixerControl control, VolumeRead read);
     void OnMixerSelected(int index);
     void OnVolumeSlider(MixerControl control, int position);
     void OnMixerControlChanged(MixerControl control);
@@ -234,9 +237,11 @@ private:
     void AssignEffect(int slot, const QString& path);
 
     // Songs dragged from the lists and the headphone display (MainDialogDragDrop.cpp).
-    // The window holds the mouse from a drag's start to the release that drops it.
+    // The window holds the mouse from a drag's start to the release that drops it, or
+    // until a box takes the mouse away.
     void ConnectDragDrop();
     void BeginSongDrag(drag::Kind kind, int sourceRow = -1);
+    void AbandonSongDrag();
     bool StartHeadphoneDrag(const QPoint& clientPos);
     bool FollowSongDrag(const QPoint& clientPos);
     bool FinishSongDrag(const QPoint& clientPos);
@@ -324,14 +329,14 @@ private:
         bool overTarget = false;
     };
     SongDrag m_drag;
+    PressCapture* m_pDragCapture = nullptr; // the song drag's hold on the mouse
+    SongDrag EndSongDrag();
 
     MainControls m_controls;
     QComboBox* m_deviceList = nullptr; // 1133, hidden: the output devices in enumeration order
     CResizeCtrl* m_pResize = nullptr;  // a child object; gone with the window
 
-    // Window drag strip: the top 15 pixels of the client area.  The window manager moves
-    // the window; without one (or where it cannot) the window follows the mouse itself.
+    // Window drag strip: the top 15 pixels of the client area.
     static constexpr int kDragStripHeight = 15;
-    bool m_bDragging = false;
-    QPoint m_dragOffset;
+    WindowMover m_mover { *this };
 };

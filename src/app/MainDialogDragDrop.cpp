@@ -6,7 +6,10 @@
 // signal; for the headphone song display, a press on it); from then on the window holds
 // the mouse, marks the play list row under it, shows the drop or no-drop cursor and
 // scrolls the play list one row at a time at its edges.  The release drops the songs and
-// always ends the drag, wherever it happens.  The rules are mixing/DragRules.h.
+// always ends the drag, wherever it happens.  A box that opens mid-drag (a card lost, a
+// file that could not be written) takes the mouse away: the drag ends there as a release
+// outside any list would, and the release that follows is an ordinary one.  The rules
+// are mixing/DragRules.h.
 
 #include "app/MainDialog.h"
 
@@ -21,6 +24,7 @@
 #include "playlists/ui/CMyListCtrl2.h"
 #include "playlists/ui/CPlayedListCtrl.h"
 #include "controls/CStaticFader.h"
+#include "controls/PressCapture.h"
 #include "controls/ToolTipControls.h"
 #include "resources/Resources.h"
 
@@ -38,6 +42,7 @@ QCursor dragCursor(bool overTarget)
 
 void CMainDialog::ConnectDragDrop()
 {
+    m_pDragCapture = new PressCapture(*this, [this] { AbandonSongDrag(); });
     connect(m_controls.playList, &CMyListCtrl2::beginDrag, this,
             [this](int row) { BeginSongDrag(drag::Kind::PlayList, row); });
     connect(m_controls.libraryList, &CSongListCtrl::beginDrag, this, [this] { BeginSongDrag(drag::Kind::Library); });
@@ -50,8 +55,27 @@ void CMainDialog::BeginSongDrag(drag::Kind kind, int sourceRow)
         return;
     m_drag = SongDrag { true, kind, sourceRow, -1, false };
     // Until the release: the list that reported the start lets go of the mouse here.
-    grabMouse();
+    m_pDragCapture->Begin(PressCapture::Grab::Mouse);
     QGuiApplication::setOverrideCursor(dragCursor(false));
+}
+
+CMainDialog::SongDrag CMainDialog::EndSongDrag()
+{
+    const SongDrag done = std::exchange(m_drag, SongDrag {});
+    // The mouse is free before anything can ask the DJ a question.
+    m_pDragCapture->End();
+    QGuiApplication::restoreOverrideCursor();
+    m_controls.playList->SetDropHighlightRow(-1);
+    return done;
+}
+
+void CMainDialog::AbandonSongDrag()
+{
+    if (!m_drag.active)
+        return;
+    // As a release outside every list: nothing dropped, the last row marked stays marked.
+    const SongDrag done = EndSongDrag();
+    m_controls.playList->SetDropHighlightRow(drag::markedRowAfterDrop(done.hoverRow, m_pPlayListModel->GetCount()));
 }
 
 bool CMainDialog::StartHeadphoneDrag(const QPoint& clientPos)
@@ -115,12 +139,8 @@ bool CMainDialog::FinishSongDrag(const QPoint& clientPos)
 {
     if (!m_drag.active)
         return false;
-    const SongDrag done = std::exchange(m_drag, SongDrag {});
-    // The mouse is free before anything can ask the DJ a question.
-    releaseMouse();
-    QGuiApplication::restoreOverrideCursor();
+    const SongDrag done = EndSongDrag();
     CMyListCtrl2& list = *m_controls.playList;
-    list.SetDropHighlightRow(-1);
 
     QWidget* under = nullptr;
     int hover = done.hoverRow;

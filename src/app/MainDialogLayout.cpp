@@ -5,12 +5,26 @@
 #include "app/MainResizeTables.h"
 #include "controls/CResizeCtrl.h"
 #include "controls/CSplitBar.h"
+#include "playlists/ui/CPlayedListCtrl.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
 QWidget* child(const QWidget& window, int controlId)
 {
     return window.findChild<QWidget*>(QString::number(controlId));
+}
+
+// The height at which a list shows its headings and this many whole rows, with the
+// horizontal scroll bar that a narrow list shows under its columns.
+int heightShowingRows(const QTableView& list, int rows)
+{
+    return list.horizontalHeader()->sizeHint().height() + rows * list.verticalHeader()->defaultSectionSize()
+        + list.horizontalScrollBar()->sizeHint().height() + 2 * list.frameWidth();
 }
 
 } // namespace
@@ -34,7 +48,7 @@ void CMainDialog::SetUpSplitBars()
         m_controls.hBar->AddBefore(child(*this, id));
     for (int id : h.after)
         m_controls.hBar->AddAfter(child(*this, id));
-    m_controls.hBar->SetMinimums(h.minBefore, h.minAfter);
+    m_controls.hBar->SetMinimums(h.minBefore, std::max(h.minAfter, heightShowingRows(*m_controls.playedList, 2)));
 
     const mainresize::SplitterSetup& v = mainresize::verticalBar();
     for (int id : v.before)
@@ -46,4 +60,8 @@ void CMainDialog::SetUpSplitBars()
             m_controls.vBar->AddAfter(child(*this, id));
     }
     m_controls.vBar->SetMinimums(v.minBefore, v.minAfter);
+
+    // However the window's size changes, the lists beside the bars keep their minimums.
+    m_pResize->AddSplitBar(m_controls.hBar);
+    m_pResize->AddSplitBar(m_controls.vBar);
 }

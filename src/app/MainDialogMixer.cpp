@@ -37,7 +37,8 @@ void CMainDialog::ConnectMixer()
                 [this, control](int position) { OnVolumeSlider(control, position); });
     }
     connect(m_pMixer.get(), &HardwareMixer::ControlChanged, this, &CMainDialog::OnMixerControlChanged);
-    // A card unplugged: the list is read anew and its first mixer takes the sliders.
+    // A card unplugged: the list is read anew and the DJ's card (the first one, when it
+    // is not back) takes the sliders.
     connect(m_pMixer.get(), &HardwareMixer::MixerLost, this, [this] {
         FillMixerList();
         SetUpVolumes();
@@ -50,14 +51,16 @@ void CMainDialog::FillMixerList()
     m_controls.mixerList->clear();
     for (const MixerDeviceInfo& mixer : m_pMixer->FillMixerList())
         m_controls.mixerList->addItem(mixer.product, mixer.name);
-    m_controls.mixerList->setCurrentIndex(m_controls.mixerList->count() > 0 ? 0 : -1);
+    m_controls.mixerList->setCurrentIndex(m_pMixer->ChosenIndex());
+    // Nothing to choose from: the list looks as dead as it is.
+    m_controls.mixerList->setEnabled(m_controls.mixerList->count() > 0);
 }
 
 void CMainDialog::SetUpVolumes()
 {
-    // The first mixer of the list; the sliders are set up whatever opened.
-    if (m_controls.mixerList->count() > 0)
-        m_pMixer->SelectMixer(m_controls.mixerList->itemData(0).toString());
+    // The mixer the list shows; the sliders are set up whatever opened.
+    if (const int index = m_controls.mixerList->currentIndex(); index >= 0)
+        m_pMixer->SelectMixer(m_controls.mixerList->itemData(index).toString());
     SetUpVolumeSliders();
 }
 
@@ -65,7 +68,7 @@ void CMainDialog::OnMixerSelected(int index)
 {
     if (index < 0)
         return;
-    m_pMixer->SelectMixer(m_controls.mixerList->itemData(index).toString());
+    m_pMixer->ChooseMixer(m_controls.mixerList->itemData(index).toString());
     SetUpVolumeSliders();
 }
 
@@ -73,20 +76,35 @@ void CMainDialog::SetUpVolumeSliders()
 {
     for (MixerControl control : kControls) {
         const VolumeControls c = controlsOf(m_controls, control);
-        // A card without this control, or no mixer at all: the slider stays where it
-        // was, and greyed, since moving it would do nothing.
-        c.slider->setEnabled(m_pMixer->HasControl(control));
-        if (!m_pMixer->HasMixer())
-            continue;
-        const QSignalBlocker quiet(c.slider);
-        c.slider->setRange(0, mixervolume::kSliderMax);
-        c.slider->setTickInterval(mixervolume::kTickInterval);
-        std::uint32_t value = 0;
-        if (m_pMixer->GetVolume(control, value)) {
-            c.slider->setValue(mixervolume::positionFor(value));
-            c.display->SetValue(mixervolume::percentOfValue(value));
+        if (m_pMixer->HasMixer()) {
+            const QSignalBlocker quiet(c.slider);
+            c.slider->setRange(0, mixervolume::kSliderMax);
+            c.slider->setTickInterval(mixervolume::kTickInterval);
         }
+        ShowVolume(control, VolumeRead::AtSetUp);
     }
+}
+
+void CMainDialog::ShowVolume(MixerControl control, VolumeRead read)
+{
+    const VolumeControls c = controlsOf(m_controls, control);
+    // A card without this control (or that lost it), or no mixer at all: the slider stays
+    // where it was, greyed, since moving it would do nothing, and the display shows no
+    // number it never read.
+    c.slider->setEnabled(m_pMixer->HasControl(control));
+    std::uint32_t value = 0;
+    if (!m_pMixer->GetVolume(control, value)) {
+        c.display->Clear();
+        return;
+    }
+    {
+        const QSignalBlocker quiet(c.slider);
+        c.slider->setValue(mixervolume::positionFor(value));
+    }
+    c.slider->update();
+    // After a change event the percentage is the slider's, as after a move of it.
+    c.display->SetValue(read == VolumeRead::AtSetUp ? mixervolume::percentOfValue(value)
+                                                    : mixervolume::percentOfPosition(c.slider->value()));
 }
 
 void CMainDialog::OnVolumeSlider(MixerControl control, int position)
@@ -97,16 +115,8 @@ void CMainDialog::OnVolumeSlider(MixerControl control, int position)
 
 void CMainDialog::OnMixerControlChanged(MixerControl control)
 {
-    std::uint32_t value = 0;
-    if (!m_pMixer->GetVolume(control, value))
-        return;
-    const VolumeControls c = controlsOf(m_controls, control);
-    {
-        const QSignalBlocker quiet(c.slider);
-        c.slider->setValue(mixervolume::positionFor(value));
-    }
-    c.slider->update();
-    c.display->SetValue(mixervolume::percentOfPosition(c.slider->value()));
+    // Another program's change, our own write coming back, or the control taken away.
+    ShowVolume(control, VolumeRead::OnChange);
 }
 
 void CMainDialog::StepSlider(MixerControl control, int delta)

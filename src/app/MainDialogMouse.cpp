@@ -12,12 +12,11 @@
 #include "controls/PressCapture.h"
 
 #include <QMouseEvent>
-#include <QWindow>
 
 void CMainDialog::SetUpPress()
 {
     m_pPress = new PressCapture(*this, [this] {
-        if (std::exchange(m_bDragging, false))
+        if (m_mover.End())
             return;
         OnTransportRelease(QPoint(-1, -1));
     });
@@ -34,13 +33,8 @@ void CMainDialog::mousePressEvent(QMouseEvent* event)
         if (StartHeadphoneDrag(event->position().toPoint()))
             return;
         if (event->position().y() < kDragStripHeight) {
-            // The window manager's own move works everywhere, Wayland included, and
-            // keeps the window on the screen.
-            if (windowHandle() && windowHandle()->startSystemMove())
-                return;
-            m_bDragging = true;
-            m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-            m_pPress->Begin();
+            if (m_mover.Start(event->globalPosition().toPoint()))
+                m_pPress->Begin();
             return;
         }
     }
@@ -51,10 +45,8 @@ void CMainDialog::mouseMoveEvent(QMouseEvent* event)
 {
     if (FollowSongDrag(event->position().toPoint()))
         return;
-    if (m_bDragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    if (m_mover.Follow(event->globalPosition().toPoint(), event->buttons()))
         return;
-    }
     QDialog::mouseMoveEvent(event);
 }
 
@@ -64,7 +56,7 @@ void CMainDialog::mouseReleaseEvent(QMouseEvent* event)
         return;
     if (event->button() == Qt::LeftButton && m_pPress->IsHeld()) {
         m_pPress->End();
-        if (!std::exchange(m_bDragging, false))
+        if (!m_mover.End())
             OnTransportRelease(event->position().toPoint());
         return;
     }

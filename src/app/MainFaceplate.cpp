@@ -7,6 +7,7 @@
 #include "resources/Resources.h"
 #include "resources/SkinColors.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QWidget>
@@ -94,16 +95,22 @@ void drawDragStrip(QPainter& p, int width)
     }
 }
 
-void drawSection(QPainter& p, const QRect& r, const char* caption, const QFont& font)
+void drawSection(QPainter& p, const QRect& r)
 {
     p.setPen(QPen(skin::light(), 1));
     p.setBrush(skin::base().lighter(130));
     p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    if (!caption)
-        return;
-    p.setFont(font);
-    p.setPen(skin::accent());
-    p.drawText(r.adjusted(6, 2, -6, 0), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(caption));
+}
+
+QRect topSectionRect(const QWidget& window, const Section& s)
+{
+    const QRect r = unitedRect(window, s.ids);
+    return QRect(QPoint(r.left() - 6, kStripHeight), QPoint(r.right() + 6, mainlayout::kTopBandBottom - 6));
+}
+
+FaceplateCaption caption(const QString& text, const QFont& font, const QRect& box, int alignment, bool section = false)
+{
+    return { text, font, box, alignment, QFontMetrics(font).boundingRect(box, alignment, text), section };
 }
 
 // The footer under the play lists: the effect and loop panels sit at its left; the rest
@@ -150,35 +157,49 @@ void paintMainFaceplate(QPainter& p, const QWidget& window, const MainControls& 
     p.fillRect(QRect(0, mainlayout::kTopBandBottom - 1, width, 1), skin::dark());
     drawDragStrip(p, width);
 
-    const QFont sectionFont = captionFont(window, 10);
-    for (const Section& s : kTopSections) {
-        const QRect r = unitedRect(window, s.ids);
-        drawSection(p, QRect(QPoint(r.left() - 6, kStripHeight), QPoint(r.right() + 6, mainlayout::kTopBandBottom - 6)),
-                    s.caption, sectionFont);
-    }
+    for (const Section& s : kTopSections)
+        drawSection(p, topSectionRect(window, s));
     drawFooter(p, window, controls);
     for (const Section& s : kBottomSections)
-        drawSection(p, unitedRect(window, s.ids).adjusted(-5, -4, 5, 4), s.caption, sectionFont);
+        drawSection(p, unitedRect(window, s.ids).adjusted(-5, -4, 5, 4));
 
     // The deck's displays sit in one dark bezel.
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     p.drawRoundedRect(unitedRect(window, { ctl::Elapsed, ctl::Remaining }).adjusted(-4, -4, 4, 4), 3, 3);
 
-    p.setFont(captionFont(window, 9));
-    p.setPen(skin::dimText());
+    const QList<FaceplateCaption> captions = mainFaceplateCaptions(window);
+    for (const FaceplateCaption& c : captions) {
+        p.setFont(c.font);
+        p.setPen(c.section ? skin::accent() : skin::dimText());
+        p.drawText(c.box, c.alignment, c.text);
+    }
+}
+
+QList<FaceplateCaption> mainFaceplateCaptions(const QWidget& window)
+{
+    QList<FaceplateCaption> captions;
+    const QFont sectionFont = captionFont(window, 10);
+    for (const Section& s : kTopSections)
+        if (s.caption)
+            captions << caption(QString::fromLatin1(s.caption), sectionFont,
+                                topSectionRect(window, s).adjusted(6, 2, -6, 0), Qt::AlignLeft | Qt::AlignTop, true);
+
+    const QFont small = captionFont(window, 9);
     for (const Caption& c : kDeckCaptions) {
         const QRect r = unitedRect(window, { c.id });
         // Over a narrow control the caption ends at its right edge.
         const bool narrow = r.width() < 40;
         const QRect box = narrow ? QRect(r.right() + 1 - 80, r.top() - 14, 80, 12) : QRect(r.left(), r.top() - 14, r.width(), 12);
-        p.drawText(box, (narrow ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom, QString::fromLatin1(c.text));
+        captions << caption(QString::fromLatin1(c.text), small, box,
+                            (narrow ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom);
     }
     for (const Caption& c : kSideCaptions) {
         const QRect r = unitedRect(window, { c.id });
-        p.drawText(QRect(r.right() + 2, r.top(), 24, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromLatin1(c.text));
+        captions << caption(QString::fromLatin1(c.text), small, QRect(r.right() + 2, r.top(), 24, r.height()),
+                            Qt::AlignLeft | Qt::AlignVCenter);
     }
+    return captions;
 }
 
 QString mainWindowStyleSheet()
@@ -189,7 +210,8 @@ QString mainWindowStyleSheet()
                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #454952, stop:1 #23252b);"
                           " border: 1px solid %4; border-radius: 3px; }"
                           "QPushButton[effectPad=\"true\"]:hover { border-color: %2; }"
-                          "QPushButton[effectPad=\"true\"]:pressed { background: %5; color: %2; }")
+                          "QPushButton[effectPad=\"true\"]:pressed { background: %5; color: %2; }"
+                          "QPushButton[effectPad=\"true\"]:disabled { background: %6; color: %1; }")
         .arg(skin::dimText().name(), skin::accent().name(), skin::text().name(), skin::dark().name(),
-             skin::base().name());
+             skin::base().name(), skin::panel().name());
 }

@@ -37,7 +37,8 @@ const Place kPlaces[] = {
     { ctl::Elapsed, { 12, 74, 104, 20 } },
     { ctl::Remaining, { 128, 74, 104, 20 } },
     { ctl::Pan, { 250, 72, 142, 24 } },
-    { ctl::Clock, { 406, 60, 130, 35 } },
+    // The clock stands low enough for its caption to clear the status display above.
+    { ctl::Clock, { 406, 64, 130, 35 } },
     { ctl::PositionSlider, { 8, 110, 532, 30 } },
     // Pitch.
     { ctl::PitchSlider, { 570, 32, 24, 96 } },

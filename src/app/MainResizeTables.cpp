@@ -64,7 +64,10 @@ const QList<Proportion>& proportions()
 
 const SplitterSetup& horizontalBar()
 {
-    static const SplitterSetup setup { ctl::HSplitBar, { ctl::PlayList }, { ctl::PlayedList }, 153, 0 };
+    // The played list keeps at least this much (the window raises it to the list's
+    // headings and two rows in its font): at 0 it would vanish, and with it the bar that
+    // brings it back.
+    static const SplitterSetup setup { ctl::HSplitBar, { ctl::PlayList }, { ctl::PlayedList }, 153, 70 };
     return setup;
 }
 

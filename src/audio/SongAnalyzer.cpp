@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <span>
+#include <sys/stat.h>
 
 namespace {
 
@@ -221,31 +222,105 @@ std::optional<SongAnalysis> analyzeSong(const QString& path)
     return openSong(regular, file) ? analyzeSong(file) : std::nullopt;
 }
 
-SongFileFault songFileFault(const QString& path)
+namespace {
+
+struct FaultFound {
+    SongFileFault fault = SongFileFault::None;
+    int error = 0; // errno, for Unreadable
+};
+
+SongFileFault notRegularFault(unsigned type)
+{
+    switch (type) {
+    case S_IFDIR:
+        return SongFileFault::Folder;
+    case S_IFIFO:
+        return SongFileFault::Pipe;
+    case S_IFCHR:
+    case S_IFBLK:
+        return SongFileFault::Device;
+    case S_IFSOCK:
+        return SongFileFault::Socket;
+    default:
+        return SongFileFault::Unreadable;
+    }
+}
+
+FaultFound findFault(const QString& path)
 {
     RegularFile regular(encodeFileName(path), O_RDONLY);
     switch (regular.fault()) {
     case RegularFile::Fault::None:
         break;
     case RegularFile::Fault::Missing:
-        return SongFileFault::Missing;
+        return { SongFileFault::Missing };
     case RegularFile::Fault::NoAccess:
-        return SongFileFault::NoAccess;
+        return { SongFileFault::NoAccess };
     case RegularFile::Fault::NotRegular:
+        return { notRegularFault(regular.type()), regular.error() };
+    case RegularFile::Fault::LinkLoop:
+        return { SongFileFault::LinkLoop };
+    case RegularFile::Fault::NameTooLong:
+        return { SongFileFault::NameTooLong };
     case RegularFile::Fault::Other:
-        return SongFileFault::NotMp3;
+        return { SongFileFault::Unreadable, regular.error() };
     }
     if (regular.size() == 0)
-        return SongFileFault::Empty;
+        return { SongFileFault::Empty };
     if (const auto format = songFormatOfPath(path); format && *format != SongFormat::Mp3)
-        return openAudioSource(path, *format) ? SongFileFault::None : SongFileFault::NotMp3;
+        return { openAudioSource(path, *format) ? SongFileFault::None : SongFileFault::NotMp3 };
     QFile file;
-    return openSong(regular, file) && analyzeSong(file) ? SongFileFault::None : SongFileFault::NotMp3;
+    return { openSong(regular, file) && analyzeSong(file) ? SongFileFault::None : SongFileFault::NotMp3 };
+}
+
+// "an MP3", "a FLAC": the format the file's name promises (MP3 when it names none).
+QString notItsFormat(const QString& path)
+{
+    return songFormatWithArticle(songFormatOfPath(path).value_or(SongFormat::Mp3));
+}
+
+// The words for the faults whose message names them after the path; empty for the
+// others, which have messages of their own.
+QString faultWords(const FaultFound& found)
+{
+    switch (found.fault) {
+    case SongFileFault::Folder:
+        return QStringLiteral("it is a folder, not a song file");
+    case SongFileFault::Pipe:
+        return QStringLiteral("it is a named pipe (FIFO), not a song file");
+    case SongFileFault::Device:
+        return QStringLiteral("it is a device, not a song file");
+    case SongFileFault::Socket:
+        return QStringLiteral("it is a socket, not a song file");
+    case SongFileFault::LinkLoop:
+        return QStringLiteral("its symbolic links lead round in a circle");
+    case SongFileFault::NameTooLong:
+        return QStringLiteral("the path is longer than the system allows");
+    case SongFileFault::Unreadable:
+        if (found.error == 0)
+            return QStringLiteral("the system cannot open it");
+        return QStringLiteral("the system says \"%1\"").arg(QString::fromLocal8Bit(std::strerror(found.error)));
+    case SongFileFault::None:
+    case SongFileFault::Missing:
+    case SongFileFault::Empty:
+    case SongFileFault::NoAccess:
+    case SongFileFault::NotMp3:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+SongFileFault songFileFault(const QString& path)
+{
+    return findFault(path).fault;
 }
 
 QString unplayableSongMessage(const QString& path)
 {
-    switch (songFileFault(path)) {
+    const FaultFound found = findFault(path);
+    switch (found.fault) {
     case SongFileFault::Missing:
         return path
             + QStringLiteral(" could not be found.This is probably\nthe result of mp3's being renamed, moved, or "
@@ -256,9 +331,28 @@ QString unplayableSongMessage(const QString& path)
         return path + QStringLiteral(" could not be read: you have no permission to read it.");
     case SongFileFault::NotMp3:
     case SongFileFault::None:
-        break;
+        return path + QStringLiteral(" is not %1 file.").arg(notItsFormat(path));
+    default:
+        return path + QStringLiteral(" cannot be played: ") + faultWords(found) + QLatin1Char('.');
     }
-    return path + QStringLiteral(" is not %1 file.").arg(songFormatWithArticle(songFormatOfPath(path).value_or(SongFormat::Mp3)));
+}
+
+QString songFileFaultReason(const QString& path)
+{
+    const FaultFound found = findFault(path);
+    switch (found.fault) {
+    case SongFileFault::Missing:
+        return QStringLiteral("not found");
+    case SongFileFault::Empty:
+        return QStringLiteral("the file is empty");
+    case SongFileFault::NoAccess:
+        return QStringLiteral("no permission to read it");
+    case SongFileFault::NotMp3:
+    case SongFileFault::None:
+        return QStringLiteral("not %1 file").arg(notItsFormat(path));
+    default:
+        return faultWords(found);
+    }
 }
 
 std::optional<std::uint32_t> analyzeSongLength(const QString& path)

@@ -43,16 +43,27 @@ std::optional<SongAnalysis> analyzeSong(const QString& path);
 
 // Why a song file cannot be played, in the words the player uses to tell the DJ.
 enum class SongFileFault {
-    None,     // it can be analysed as its format (an MP3 when the name tells none)
-    Missing,  // no such file
-    Empty,    // 0 bytes
-    NoAccess, // no permission to read it
-    NotMp3,   // not its format (no run of MPEG audio frames in an MP3), or not a regular file
+    None,        // it can be analysed as its format (an MP3 when the name tells none)
+    Missing,     // no such file
+    Empty,       // 0 bytes
+    NoAccess,    // no permission to read it
+    NotMp3,      // a regular file that is not its format (no run of MPEG audio frames in an MP3)
+    Folder,      // a folder named like a song
+    Pipe,        // a named pipe (FIFO)
+    Device,      // a character or block device
+    Socket,      // a socket
+    LinkLoop,    // symbolic links that lead round in a circle
+    NameTooLong, // the path, or a name in it, is longer than the system allows
+    Unreadable,  // any other error of the system
 };
 SongFileFault songFileFault(const QString& path);
 // What a player tells the DJ about a song file it could not open: a missing file gets
 // the message that asks for a refresh of the library, the other faults say what is wrong.
 QString unplayableSongMessage(const QString& path);
+// The fault in a few words, to follow the path in a list of songs left out ("not
+// found", "it is a folder, not a song file"); "not an MP3 file" (or whatever format
+// the name promises) when there is none.
+QString songFileFaultReason(const QString& path);
 
 // The length column's text: whole minutes and the seconds left, "%02d:%02d" (83456 ms
 // gives "01:23"; minutes above 99 get more digits).

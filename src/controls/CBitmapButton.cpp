@@ -39,6 +39,9 @@ void CBitmapButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const bool down = isDown() || isChecked();
+    // A disabled button fades into the panel.
+    if (!isEnabled())
+        p.setOpacity(0.35);
     if (HasPictures()) {
         p.drawImage(0, 0, down ? m_down : m_up);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // A push button drawn as its caption's pictures: "<CAPTION>U" normally, "<CAPTION>D"
 // while pressed (letter case ignored, so the caption "Bpm" uses BPMU and BPMD).  Its
-// size is the picture's.
+// size is the picture's.  Disabled, the picture is drawn faded into the panel.
 
 #include <QAbstractButton>
 #include <QImage>

@@ -50,6 +50,12 @@ QImage CPositionSlider::Render() const
     drawFrame3d(p, channel.adjusted(1, 1, -1, -1), skin::shadow(), skin::midlight());
     const QRect inside = channel.adjusted(2, 2, -2, -2);
     p.fillRect(inside, skin::base());
+    // Disabled (no song to move through): an empty channel and a flat, hollow thumb.
+    if (!isEnabled()) {
+        drawFrame3d(p, thumb, skin::midlight(), skin::dark());
+        p.fillRect(thumb.adjusted(1, 1, -1, -1), skin::panel());
+        return image;
+    }
     // The played part: from the channel's left end to the thumb.
     QRect played = inside;
     played.setRight(qMin(inside.right(), thumb.center().x()));

@@ -2,7 +2,8 @@
 // A horizontal song-position slider painted as a progress bar: the channel fills with
 // the accent colour from its left end to the thumb, so the played part of the song
 // shows.  The picture is composed off-screen and copied at once; while the thumb is
-// dragged every mouse move repaints, so the fill follows the thumb.
+// dragged every mouse move repaints, so the fill follows the thumb.  Disabled (no song),
+// the channel is empty and the thumb flat.
 
 #include <QImage>
 #include <QSlider>

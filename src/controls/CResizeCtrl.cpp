@@ -1,5 +1,7 @@
 #include "controls/CResizeCtrl.h"
 
+#include "controls/CSplitBar.h"
+
 #include <QResizeEvent>
 #include <QSizeGrip>
 #include <QStyle>
@@ -91,6 +93,7 @@ bool CResizeCtrl::Add(QWidget* control, int left, int top, int width, int height
     item.parts.top.part = top;
     item.parts.width.part = width;
     item.parts.height.part = height;
+    item.placed = control->geometry();
     m_items.append(item);
     return true;
 }
@@ -136,13 +139,42 @@ void CResizeCtrl::OnSize(const QSize& clientSize)
         if (!item.control)
             continue;
         const QRect before = item.control->geometry();
+        // Placed since by another hand (a splitter bar): the fractions carried, and a
+        // size cut at 0, belong to the old place.
+        if (before != item.placed)
+            item.parts.left.remainder = item.parts.top.remainder = item.parts.width.remainder =
+                item.parts.height.remainder = 0;
         const QRect after = resize::applyResize(before, dw, dh, item.parts, m_nMaxPart);
         if (after != before)
             item.control->setGeometry(after);
+        item.placed = after;
     }
     m_lastSize = clientSize;
+    for (CSplitBar* bar : std::as_const(m_bars))
+        if (bar)
+            bar->KeepWithinRange([this](const QWidget* control) { return WantedGeometry(control); });
     PlaceGrip();
     m_bInLayout = false;
+}
+
+void CResizeCtrl::AddSplitBar(CSplitBar* bar)
+{
+    if (bar)
+        m_bars.append(bar);
+}
+
+QRect CResizeCtrl::WantedGeometry(const QWidget* control) const
+{
+    for (const Item& item : m_items) {
+        if (item.control != control)
+            continue;
+        // A size cut at 0 keeps the cut part (negative) in its remainder, in 1/P pixels.
+        QRect r = item.control->geometry();
+        r.setWidth(r.width() + item.parts.width.remainder / m_nMaxPart);
+        r.setHeight(r.height() + item.parts.height.remainder / m_nMaxPart);
+        return r;
+    }
+    return control ? control->geometry() : QRect();
 }
 
 bool CResizeCtrl::eventFilter(QObject* watched, QEvent* event)

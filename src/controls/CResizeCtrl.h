@@ -10,6 +10,12 @@
 //
 // Set the window to its design size before Create/Enable: the size at that moment is
 // the reference every later change is measured from.
+//
+// A size that would go below 0 stays at 0 and carries the cut part.  Splitter bars added
+// with AddSplitBar are brought back within their allowed range after every change, with
+// the controls placed where the change wants them (the cut parts counted): so a list
+// beside a bar keeps its minimum size however small the window gets, and the bar never
+// ends up under the panels below or beside it.
 
 #include "controls/ResizeMath.h"
 
@@ -19,6 +25,7 @@
 #include <QSize>
 #include <QWidget>
 
+class CSplitBar;
 class QSizeGrip;
 
 class CResizeCtrl : public QObject {
@@ -47,8 +54,15 @@ public:
     // The window's current size becomes its minimum.
     void SetMinTrackSizeToCurrent();
 
+    // A bar whose controls are among those added: kept within its range at every size.
+    void AddSplitBar(CSplitBar* bar);
+
     // Lays the controls out for a new client size (called on every resize of the window).
     void OnSize(const QSize& clientSize);
+
+    // Where the last change wants a control: its geometry, with the part of a size that
+    // was cut at 0 counted (so possibly negative).  A control not added: its geometry.
+    QRect WantedGeometry(const QWidget* control) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +71,7 @@ private:
     struct Item {
         QPointer<QWidget> control;
         resize::ItemParts parts;
+        QRect placed; // where this object last put it
     };
     void PlaceGrip();
     void ApplyTrackSizes();
@@ -73,4 +88,5 @@ private:
     bool m_bEnabled = false;
     bool m_bInLayout = false;
     QList<Item> m_items;
+    QList<QPointer<CSplitBar>> m_bars;
 };

@@ -57,15 +57,24 @@ void CSplitBar::AddAfterFixed(QWidget* control, int offset)
         m_after.append({ control, true, offset });
 }
 
-split::Range CSplitBar::AllowedRange() const
+namespace {
+
+QRect placeOf(const CSplitBar::GeometryOf& geometryOf, const QWidget* control)
+{
+    return geometryOf ? geometryOf(control) : control->geometry();
+}
+
+} // namespace
+
+split::Range CSplitBar::AllowedRange(const GeometryOf& geometryOf) const
 {
     std::vector<int> starts, ends;
     for (const auto& c : m_before)
         if (c)
-            starts.push_back(Start(c->geometry()));
+            starts.push_back(Start(placeOf(geometryOf, c)));
     for (const After& a : m_after)
         if (a.control && !a.fixed)
-            ends.push_back(End(a.control->geometry()));
+            ends.push_back(End(placeOf(geometryOf, a.control)));
     const QRect client = parentWidget() ? parentWidget()->rect() : QRect();
     return split::allowedRange(Start(client), End(client), starts, ends, m_nMinBefore, m_nMinAfter);
 }
@@ -83,7 +92,17 @@ void CSplitBar::MoveTo(int start)
     Layout();
 }
 
-void CSplitBar::Layout()
+void CSplitBar::KeepWithinRange(const GeometryOf& geometryOf)
+{
+    const QRect bar = geometry();
+    const int distance = split::confinedDistance(Start(bar), Length(bar), 0, AllowedRange(geometryOf));
+    if (distance == 0)
+        return;
+    setGeometry(Shifted(bar, distance));
+    Layout(geometryOf);
+}
+
+void CSplitBar::Layout(const GeometryOf& geometryOf)
 {
     const QRect bar = geometry();
     const bool vertical = m_orientation == Qt::Vertical;
@@ -99,7 +118,7 @@ void CSplitBar::Layout()
     for (const After& a : m_after) {
         if (!a.control)
             continue;
-        QRect r = a.control->geometry();
+        QRect r = placeOf(geometryOf, a.control);
         const int start = End(bar) + a.offset;
         const int length = a.fixed ? Length(r) : qMax(0, End(r) - start);
         r = vertical ? QRect(start, r.top(), length, r.height()) : QRect(r.left(), start, r.width(), length);
@@ -126,7 +145,7 @@ void CSplitBar::mousePressEvent(QMouseEvent* event)
     m_bDragging = true;
     m_nPressAlong = Along(event->globalPosition().toPoint());
     m_nDistance = 0;
-    m_pCapture->Begin(true);
+    m_pCapture->Begin(PressCapture::Grab::MouseAndKeyboard);
     if (!m_ghost)
         m_ghost = new HalftoneBar(parentWidget());
     m_ghost->setGeometry(geometry());

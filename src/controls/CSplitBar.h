@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class CSplitBar : public QWidget {
     Q_OBJECT
 public:
@@ -33,8 +35,12 @@ public:
     // edge and keeps its size; it does not limit the drag.
     void AddAfterFixed(QWidget* control, int offset = 1);
 
+    // Where a control stands, for the arithmetic below: its geometry, unless the caller
+    // knows better (the window's layout, which may have cut a size at 0).
+    using GeometryOf = std::function<QRect(const QWidget*)>;
+
     // Moves the controls on both sides to the bar's current position.
-    void Layout();
+    void Layout(const GeometryOf& geometryOf = {});
     // Puts the bar's leading edge at start (along its axis), kept within AllowedRange(),
     // and lays the controls out; as a drag would, without reporting moved().  Restoring a
     // stored position.
@@ -42,8 +48,13 @@ public:
     // The bar's leading edge along its axis.
     int Position() const { return Start(geometry()); }
 
+    // After the window changed size: puts the bar back within its allowed range, judged
+    // by the controls' places as geometryOf gives them, and lays the controls out when it
+    // moved.  Each side keeps its minimum as long as the window has room for both.
+    void KeepWithinRange(const GeometryOf& geometryOf);
+
     // The positions the bar may take, along its axis.
-    split::Range AllowedRange() const;
+    split::Range AllowedRange(const GeometryOf& geometryOf = {}) const;
     bool Dragging() const { return m_bDragging; }
     int ControlId() const { return m_nControlId; }
 

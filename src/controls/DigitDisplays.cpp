@@ -55,10 +55,22 @@ CDigitDisplay::CDigitDisplay(QWidget* parent)
 void CDigitDisplay::SetValue(int value)
 {
     m_nValue = value;
+    m_bHasValue = true;
     update();
 }
 
-std::vector<int> CDigitDisplay::Cells() const { return toVector(glyphs::threeDigits(m_nValue)); }
+void CDigitDisplay::Clear()
+{
+    m_bHasValue = false;
+    update();
+}
+
+std::vector<int> CDigitDisplay::Cells() const
+{
+    if (!m_bHasValue)
+        return std::vector<int>(3, res::kSmallGlyphMinus);
+    return toVector(glyphs::threeDigits(m_nValue));
+}
 
 CSignedDisplay::CSignedDisplay(QWidget* parent)
     : CGlyphDisplay(res::kSmallGlyphs, 8, 11, Qt::black, parent)

@@ -40,12 +40,17 @@ public:
     explicit CDigitDisplay(QWidget* parent = nullptr);
     void SetValue(int value);
     int Value() const { return m_nValue; }
+    // No value to show (a volume that could not be read): three dashes until the next
+    // SetValue.
+    void Clear();
+    bool HasValue() const { return m_bHasValue; }
 
 protected:
     std::vector<int> Cells() const override;
 
 private:
     int m_nValue = 100;
+    bool m_bHasValue = true;
 };
 
 class CSignedDisplay : public CGlyphDisplay {

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <utility>
+
 PressCapture::PressCapture(QWidget& owner, std::function<void()> onLost)
     : QObject(&owner)
     , m_owner(owner)
@@ -14,7 +16,7 @@ PressCapture::~PressCapture()
     End();
 }
 
-void PressCapture::Begin(bool grabInput)
+void PressCapture::Begin(Grab grab)
 {
     End();
     m_bHeld = true;
@@ -22,11 +24,11 @@ void PressCapture::Begin(bool grabInput)
     m_owner.installEventFilter(this);
     if (m_window && m_window != &m_owner)
         m_window->installEventFilter(this);
-    if (grabInput) {
+    m_grab = grab;
+    if (grab != Grab::None)
         m_owner.grabMouse();
+    if (grab == Grab::MouseAndKeyboard)
         m_owner.grabKeyboard();
-        m_bGrabbed = true;
-    }
 }
 
 void PressCapture::End()
@@ -38,11 +40,12 @@ void PressCapture::End()
     if (m_window)
         m_window->removeEventFilter(this);
     m_window = nullptr;
-    if (m_bGrabbed) {
-        m_bGrabbed = false;
+    // A box may have taken the grab already (releaseInputGrabs): letting go again is harmless.
+    const Grab grab = std::exchange(m_grab, Grab::None);
+    if (grab == Grab::MouseAndKeyboard)
         m_owner.releaseKeyboard();
+    if (grab != Grab::None)
         m_owner.releaseMouse();
-    }
 }
 
 void PressCapture::Lose()

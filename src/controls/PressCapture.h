@@ -11,7 +11,10 @@
 //
 // So a press ends as soon as its window is blocked or hidden: the grab, if any, is let
 // go before the box takes input, and onLost tells the owner, which puts its pictures
-// back up without acting (as for a release outside the control).
+// back up without acting (as for a release outside the control).  A drag that holds the
+// mouse (a song dragged between lists, a splitter bar) ends the same way: a box that
+// opens mid-drag takes the grab away (releaseInputGrabs), and the drag must not go on
+// as if it still had it.
 //
 // User-interface thread only.
 
@@ -27,8 +30,13 @@ public:
     explicit PressCapture(QWidget& owner, std::function<void()> onLost = {});
     ~PressCapture() override;
 
-    // The press.  grabInput also takes the mouse and the keyboard for the owner.
-    void Begin(bool grabInput = false);
+    enum class Grab {
+        None,             // the press's own hold on the mouse is enough
+        Mouse,            // the owner takes the mouse (a drag followed over other widgets)
+        MouseAndKeyboard, // and the keyboard (Escape ends a splitter drag)
+    };
+    // The press, or the start of a drag.
+    void Begin(Grab grab = Grab::None);
     // The release, or the owner ending the press itself: lets go; onLost does not run.
     void End();
     bool IsHeld() const { return m_bHeld; }
@@ -43,7 +51,7 @@ private:
     std::function<void()> m_onLost;
     QPointer<QWidget> m_window; // the owner's top-level window, watched while held
     bool m_bHeld = false;
-    bool m_bGrabbed = false;
+    Grab m_grab = Grab::None;
 };
 
 // Lets go of any mouse or keyboard grab of this program.  A modal box calls it before it

@@ -31,11 +31,15 @@ QPalette spinhallPalette()
         pal.setColor(group, QPalette::PlaceholderText, skin::dimText());
         pal.setColor(group, QPalette::Link, skin::accent());
     }
+    // A control that does nothing must look it: dim text, and buttons, combo boxes and
+    // fields sunk flat into the panel, without the raised edge of a live one.
     for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         pal.setColor(QPalette::Disabled, role, skin::dimText());
     pal.setColor(QPalette::Disabled, QPalette::Window, skin::panel());
     pal.setColor(QPalette::Disabled, QPalette::Base, skin::panel());
-    pal.setColor(QPalette::Disabled, QPalette::Button, skin::panel());
+    pal.setColor(QPalette::Disabled, QPalette::Button, skin::window());
+    pal.setColor(QPalette::Disabled, QPalette::Light, skin::panel());
+    pal.setColor(QPalette::Disabled, QPalette::Midlight, skin::panel());
     pal.setColor(QPalette::Disabled, QPalette::Highlight, skin::accentDark());
     return pal;
 }
@@ -60,6 +64,12 @@ void applySpinhallStyle(QApplication& app)
         "QSlider::groove:horizontal { background: #0c0d10; height: 6px; border: 1px solid #000; border-radius: 2px; }"
         "QSlider::handle:horizontal { background: %2; border: 1px solid #000; width: 10px; margin: -6px 0;"
         " border-radius: 2px; }"
-        "QSlider::handle:horizontal:hover { background: %4; }")
-                         .arg(skin::text().name(), light, panel, accent));
+        "QSlider::handle:horizontal:hover { background: %4; }"
+        // Disabled: a hollow handle on a flat groove, so a slider that does nothing (no
+        // mixer, nothing playing) does not pass for a live one.
+        "QSlider::groove:vertical:disabled, QSlider::groove:horizontal:disabled { background: %3;"
+        " border: 1px solid %5; }"
+        "QSlider::handle:vertical:disabled, QSlider::handle:horizontal:disabled { background: %3;"
+        " border: 1px solid %2; }")
+                         .arg(skin::text().name(), light, panel, accent, skin::midlight().name()));
 }

@@ -4,8 +4,10 @@
 #include "platform/BinaryIO.h"
 #include "platform/Messages.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -19,6 +21,37 @@ constexpr qsizetype kSmallestPreset = 1 + kEqSliderCount * 4;
 QString eqPresetsFileName()
 {
     return QStringLiteral("eqpresets.eqm");
+}
+
+bool eqPresetNameStorable(const QString& name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() <= 0xff; });
+}
+
+QString eqPresetNameNotStorableMessage(const QString& name)
+{
+    return QStringLiteral("The preset name \"%1\" has characters that the presets file cannot hold.\n\n"
+                          "Use letters, digits and signs of Western European languages only.")
+        .arg(name);
+}
+
+std::vector<std::size_t> eqPresetDisplayOrder(const std::vector<CEqPreset>& presets)
+{
+    // The user's language; with none (the C locale, which would compare code points) the
+    // common order of Latin letters.
+    QLocale language;
+    if (language.language() == QLocale::C)
+        language = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(language);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::vector<std::size_t> order(presets.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return collator.compare(presets[a].m_strName, presets[b].m_strName) < 0;
+    });
+    return order;
 }
 
 bool decodeEqPresets(QByteArrayView bytes, std::vector<CEqPreset>& presets)
@@ -53,7 +86,7 @@ QByteArray encodeEqPresets(const std::vector<CEqPreset>& presets)
     BinaryWriter out(bytes);
     out.writeU32(std::uint32_t(presets.size()));
     for (const CEqPreset& preset : presets) {
-        // 8-bit text: characters beyond Latin-1 are stored as "?".
+        // 8-bit text; the presets box refuses names beyond Latin-1 (eqPresetNameStorable).
         out.writeCountedString(preset.m_strName.toLatin1());
         for (std::int32_t position : preset.m_positions)
             out.writeI32(position);

@@ -32,6 +32,17 @@ struct CEqPreset {
 // The file's name inside the data folder.
 QString eqPresetsFileName();
 
+// The file holds names as 8-bit (Latin-1) text: a name with any other character cannot
+// be stored as it was typed, and is refused rather than changed.
+bool eqPresetNameStorable(const QString& name);
+// The message that refuses such a name.
+QString eqPresetNameNotStorableMessage(const QString& name);
+
+// The order in which the presets box lists the presets (indexes into presets): by name as
+// a person reads them, whatever the letter case, with numbers by their value ("Club 2"
+// before "club 10"); equal names in the order of the list.
+std::vector<std::size_t> eqPresetDisplayOrder(const std::vector<CEqPreset>& presets);
+
 // The presets in bytes of the file.  False when the bytes end inside the count or a
 // preset, or announce more presets than they hold; presets holds those read before.
 bool decodeEqPresets(QByteArrayView bytes, std::vector<CEqPreset>& presets);

@@ -11,6 +11,7 @@
 #include <taglib/tdebuglistener.h>
 #include <taglib/textidentificationframe.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 #include <unistd.h>
@@ -142,6 +143,35 @@ qsizetype id3v2TagSize(QByteArrayView head)
     return qsizetype(header.completeTagSize());
 }
 
+qsizetype id3v2TagSizeForSave(QByteArrayView head, qint64 audioEnd)
+{
+    // Read by the format's own definition, not TagLib's header class: that one takes any
+    // version and counts a footer for a flag only version 2.4 defines, and either would
+    // let a damaged header claim audio bytes as tag bytes.
+    if (head.size() < kId3v2HeaderSize || !head.startsWith("ID3"))
+        return 0;
+    const auto byte = [&](int i) { return static_cast<unsigned char>(head[i]); };
+    const unsigned version = byte(3);
+    if (version < 2 || version > 4 || byte(4) == 0xFF)
+        return 0;
+    // 2.2: unsynchronisation, compression; 2.3: adds the extended header and the
+    // experimental flag in place of compression; 2.4: adds the footer.
+    const unsigned definedFlags = version == 2 ? 0xC0 : version == 3 ? 0xE0 : 0xF0;
+    if ((byte(5) & ~definedFlags) != 0)
+        return 0;
+    qint64 size = 0;
+    for (int i = 6; i < kId3v2HeaderSize; ++i) {
+        if (byte(i) >= 0x80)
+            return 0;
+        size = (size << 7) | byte(i);
+    }
+    if (size == 0)
+        return 0; // no frame, nothing to replace; the scan reads no tag there either
+    const bool footer = version == 4 && (byte(5) & 0x10) != 0;
+    const qint64 whole = kId3v2HeaderSize + size + (footer ? kId3v2HeaderSize : 0);
+    return whole <= audioEnd ? qsizetype(whole) : 0;
+}
+
 Id3v2Fields parseId3v2(QByteArrayView bytes)
 {
     Id3v2Fields out;
@@ -162,10 +192,12 @@ Id3v2Fields parseId3v2(QByteArrayView bytes)
     return out;
 }
 
-Id3v2Fields readId3v2(int fd, QByteArrayView head)
+Id3v2Fields readId3v2(int fd, QByteArrayView head, qint64 audioEnd)
 {
-    const qsizetype size = std::min(id3v2TagSize(head), kId3v2ReadLimit);
-    if (size == 0)
+    // The whole tag, wherever its texts are (a cover picture is often stored first), but
+    // never past audioEnd: a damaged header may claim up to 256 MiB.
+    const qsizetype size = qsizetype(std::min<qint64>(id3v2TagSize(head), audioEnd));
+    if (size <= 0)
         return {};
     if (size <= head.size())
         return parseId3v2(head.first(size));

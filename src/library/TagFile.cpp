@@ -92,7 +92,7 @@ std::unique_ptr<CSongRecord> readSong(const QString& directory, const QString& f
     }
     Id3v2Fields v2;
     if (headSize >= 3 && head[0] == 'I' && head[1] == 'D' && head[2] == '3')
-        v2 = readId3v2(fd, QByteArrayView(head, headSize));
+        v2 = readId3v2(fd, QByteArrayView(head, headSize), v1.present ? size - kTagSize : size);
     applyTags(*song, v1, v2);
     return song;
 }
@@ -183,22 +183,26 @@ TagWriteResult writeTag(const QString& path, const TagEdit& edit)
     const int fd = file.fd();
 
     const off_t size = off_t(file.size());
-    // A file with an ID3v2 tag, or texts the ID3v1 tag cannot hold, gets both tags.
-    char head[10];
-    const qsizetype oldV2Size = size >= off_t(sizeof head) && preadAll(fd, head, sizeof head, 0)
-        ? std::min<qsizetype>(id3v2TagSize(QByteArrayView(head, sizeof head)), size)
-        : 0;
-    if (oldV2Size > 0 || editNeedsId3v2(edit))
-        return replaceWithTags(file, native, oldV2Size, edit);
-
     QByteArray old;
     if (size >= kTagSize) {
         old.resize(kTagSize);
         if (!preadAll(fd, old.data(), kTagSize, size - kTagSize))
             return TagWriteResult::WriteFailed;
     }
+    // A file with an ID3v2 tag, or texts the ID3v1 tag cannot hold, gets both tags.  Only
+    // a well-formed tag that ends before the ID3v1 tag counts: with a damaged header
+    // ("ID3" and a wrong version, flags or size) the file is rebuilt around all of its
+    // bytes, which a size taken on trust would have thrown away as tag.
     const bool inPlace = old.startsWith("TAG");
-    const off_t at = inPlace ? size - kTagSize : size;
+    const off_t audioEnd = inPlace ? size - kTagSize : size;
+    char head[kId3v2HeaderSize];
+    const qsizetype oldV2Size = size >= off_t(sizeof head) && preadAll(fd, head, sizeof head, 0)
+        ? id3v2TagSizeForSave(QByteArrayView(head, sizeof head), audioEnd)
+        : 0;
+    if (oldV2Size > 0 || editNeedsId3v2(edit))
+        return replaceWithTags(file, native, oldV2Size, edit);
+
+    const off_t at = audioEnd;
     const QByteArray tag = composeTag(inPlace ? QByteArrayView(old) : QByteArrayView(blankTag()), edit);
 
     if (!pwriteAll(fd, tag.constData(), kTagSize, at) || ::fsync(fd) != 0) {

@@ -45,7 +45,9 @@ int validSequence(const unsigned char* p, qsizetype n, char32_t& cp)
 
 QString decodeFileName(QByteArrayView bytes)
 {
-    if (bytes.isValidUtf8())
+    // QString::fromUtf8 drops a byte-order mark (EF BB BF) at the start, which in a name
+    // is one of its characters: such a name is decoded below, the mark as U+FEFF.
+    if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes);
     QString out;
     out.reserve(bytes.size());

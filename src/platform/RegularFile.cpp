@@ -19,6 +19,10 @@ RegularFile::Fault faultOf(int error)
     case EISDIR:
     case ENXIO: // a FIFO opened for writing with no reader, a device without its driver
         return RegularFile::Fault::NotRegular;
+    case ELOOP:
+        return RegularFile::Fault::LinkLoop;
+    case ENAMETOOLONG:
+        return RegularFile::Fault::NameTooLong;
     default:
         return RegularFile::Fault::Other;
     }
@@ -37,16 +41,22 @@ RegularFile::RegularFile(int dirFd, const QByteArray& name, int flags)
     do {
         fd = ::openat(dirFd, name.constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
+    struct stat st {};
     if (fd < 0) {
-        m_fault = faultOf(errno);
+        m_error = errno;
+        m_fault = faultOf(m_error);
+        // What the open refused (a folder opened for writing): stat does not block.
+        if (m_fault == Fault::NotRegular && ::fstatat(dirFd, name.constData(), &st, 0) == 0)
+            m_type = unsigned(st.st_mode & S_IFMT);
         return;
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0) {
+        m_error = errno;
         m_fault = Fault::Other;
         ::close(fd);
         return;
     }
+    m_type = unsigned(st.st_mode & S_IFMT);
     if (!S_ISREG(st.st_mode)) {
         m_fault = Fault::NotRegular;
         ::close(fd);

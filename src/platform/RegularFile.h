@@ -18,10 +18,12 @@ class RegularFile {
 public:
     enum class Fault {
         None,
-        Missing,    // no such file (or a folder on the way is missing)
-        NoAccess,   // permission denied
-        NotRegular, // a folder, a FIFO, a device, a socket
-        Other,      // any other error of open(2) or fstat(2)
+        Missing,     // no such file (or a folder on the way is missing)
+        NoAccess,    // permission denied
+        NotRegular,  // a folder, a FIFO, a device, a socket: type() says which
+        LinkLoop,    // symbolic links that lead round in a circle (or too many of them)
+        NameTooLong, // the path, or a name in it, is longer than the system allows
+        Other,       // any other error of open(2) or fstat(2): error() says which
     };
 
     // flags: O_RDONLY or O_RDWR; O_CLOEXEC and O_NOCTTY are added.
@@ -34,6 +36,11 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     Fault fault() const { return m_fault; }
+    // The errno of the call that failed; 0 when none did.
+    int error() const { return m_error; }
+    // The file type bits of st_mode (S_IFMT) of what was found, also when it is not a
+    // regular file; 0 when nothing was found.
+    unsigned type() const { return m_type; }
     int fd() const { return m_fd; }
     std::int64_t size() const { return m_size; }
     unsigned mode() const { return m_mode; } // st_mode
@@ -45,4 +52,6 @@ private:
     std::int64_t m_size = 0;
     unsigned m_mode = 0;
     Fault m_fault = Fault::None;
+    int m_error = 0;
+    unsigned m_type = 0;
 };

@@ -37,15 +37,17 @@ QString notAPlayListMessage(PlayListFormat format)
 
 QString skippedEntriesMessage(const QString& listPath, const QStringList& skipped)
 {
-    QStringList shown = skipped.mid(0, 5);
+    QStringList shown;
+    for (const QString& entry : skipped.mid(0, 5))
+        shown.append(printableFileName(entry));
     if (skipped.size() > shown.size())
         shown.append(QStringLiteral("..."));
     const QString count = skipped.size() == 1 ? QStringLiteral("One entry of \"%1\" names")
                                               : QStringLiteral("%1 entries of \"%2\" name").arg(skipped.size());
-    return (count + QStringLiteral(" no file on this computer (a Windows path or a web address) and %1 left out:\n")
-                        .arg(skipped.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")))
-               .arg(listPath)
-        + shown.join(QLatin1Char('\n'));
+    const QString rest = QStringLiteral(" no file on this computer (a Windows path, a web address or a path with a NUL "
+                                        "byte in it) and %1 left out:\n")
+                             .arg(skipped.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    return (count + rest).arg(listPath) + shown.join(QLatin1Char('\n'));
 }
 
 QString displayTitle(const ResolvedEntry& entry)

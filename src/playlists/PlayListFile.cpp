@@ -37,6 +37,8 @@ QString playListPathProblem(const QString& path)
         return QStringLiteral("holds a \"|\"");
     if (bytes.contains('\n'))
         return QStringLiteral("holds a line break");
+    if (bytes.contains('\0'))
+        return QStringLiteral("holds a NUL byte");
     if (isTrailingSpace(bytes.back()))
         return QStringLiteral("ends with white space");
     return {};

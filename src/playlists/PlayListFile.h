@@ -22,8 +22,8 @@ inline constexpr char kPlayListHeader[] = "Spinhall Playlist";
 inline constexpr char kPlayListSeparator[] = "   |   ";
 
 // What keeps a path from reading back exactly as written, or an empty string when
-// nothing does: a "|" (the reader stops there), a line break, white space at its end
-// (the reader strips it), or no text at all.
+// nothing does: a "|" (the reader stops there), a line break, a NUL byte (which no file
+// name holds), white space at its end (the reader strips it), or no text at all.
 QString playListPathProblem(const QString& path);
 
 // The file's bytes for these full paths, in order.  A path with a problem (above) is

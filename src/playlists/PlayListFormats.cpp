@@ -74,8 +74,9 @@ void addEntry(QByteArrayView entry, const QString& listFolder, ListedPaths& out)
 {
     if (entry.isEmpty())
         return;
-    if (isWindowsPath(entry)) {
-        out.skipped.append(QString::fromUtf8(entry));
+    // A path ends at its first NUL for the system: "/m/a.mp3\0junk" would play "/m/a.mp3".
+    if (isWindowsPath(entry) || entry.contains('\0')) {
+        out.skipped.append(pathFromBytes(entry));
         return;
     }
     if (startsWithNoCase(entry, "file://")) {
@@ -83,14 +84,14 @@ void addEntry(QByteArrayView entry, const QString& listFolder, ListedPaths& out)
         const QUrl url = QUrl::fromEncoded(entry.toByteArray());
         const bool here = url.host().isEmpty() || url.host() == QLatin1String("localhost");
         const QStringList local = here ? localFilesFromUrls({ url }) : QStringList();
-        if (local.isEmpty())
-            out.skipped.append(QString::fromUtf8(entry));
+        if (local.isEmpty() || local.constFirst().contains(QChar(0))) // "%00"
+            out.skipped.append(pathFromBytes(entry));
         else
             out.paths.append(QDir::cleanPath(local.constFirst())); // as the library knows it
         return;
     }
     if (isWebAddress(entry)) { // no file to play
-        out.skipped.append(QString::fromUtf8(entry));
+        out.skipped.append(pathFromBytes(entry));
         return;
     }
     QByteArray path = entry.toByteArray();
@@ -228,8 +229,12 @@ ListedPaths readPlayList(PlayListFormat format, QByteArrayView bytes, const QStr
     if (!listed)
         return out;
     out.recognised = true;
-    for (const QString& line : *listed)
-        out.paths.append(listedPathToFullPath(line, listFolder));
+    for (const QString& line : *listed) {
+        if (line.contains(QChar(0)))
+            out.skipped.append(line);
+        else
+            out.paths.append(listedPathToFullPath(line, listFolder));
+    }
     return out;
 }
 

@@ -14,7 +14,9 @@
 // byte-order mark, which is skipped).  A relative path belongs to the list's folder, and
 // "." and ".." are resolved by the names ("../music/a.mp3"); a "file://" address is its
 // local file.  An entry written on Windows ("C:\..." or
-// "\\server\...") or a web address names no file here: it is left out and reported.
+// "\\server\...") or a web address names no file here: it is left out and reported.  So
+// is an entry that holds a NUL byte, in any type of list (raw, or "%00" in a file
+// address), which names no file anywhere.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -39,7 +41,7 @@ QString playListSaveFilter();
 struct ListedPaths {
     bool recognised = false; // the bytes are a play list of the type (else nothing below)
     QStringList paths;       // full paths, in list order
-    QStringList skipped;     // entries naming no file here, as written
+    QStringList skipped;     // entries naming no file here, as written (bytes as in FileNames.h)
 };
 
 // The entries of a play list file of the type, with relative paths made full against

@@ -42,6 +42,9 @@ void GPrintUnit::SetFonts(const Fonts& fonts)
     m_fonts = fonts;
     QPrinter* device = &m_job.Printer();
     m_nLineHeight = QFontMetrics(fonts.body, device).height();
+    // Rows a third of a line apart: a long list is read across the page without the eye
+    // slipping to the next row.
+    m_nRowPitch = m_nLineHeight + m_nLineHeight / 3;
     m_nHeaderBand = 2 * QFontMetrics(fonts.header, device).height();
     m_nFooterBand = 2 * QFontMetrics(fonts.footer, device).height();
 }
@@ -94,15 +97,15 @@ void GPrintUnit::PrintHeadings()
     for (size_t c = 0; c < m_columns.size(); ++c)
         PrintCell(int(c), m_columns[c].heading);
     // A rule under the headings.
-    const int rule = m_nY + m_nLineHeight + m_nLineHeight / 8;
+    const int rule = m_nY + m_nLineHeight + m_nLineHeight / 6;
     p.drawLine(0, rule, PageWidth(), rule);
-    m_nY += m_nLineHeight + m_nLineHeight / 4;
+    m_nY += m_nLineHeight + m_nLineHeight / 2;
     p.setFont(m_fonts.body);
 }
 
 bool GPrintUnit::StartLine()
 {
-    if (m_nY + m_nLineHeight > PageHeight() - m_nFooterBand) {
+    if (m_nY + m_nRowPitch > PageHeight() - m_nFooterBand) {
         if (!StartPage())
             return false;
     }
@@ -124,5 +127,5 @@ void GPrintUnit::PrintCell(int column, const QString& text)
 
 void GPrintUnit::EndLine()
 {
-    m_nY += m_nLineHeight;
+    m_nY += m_nRowPitch;
 }

@@ -45,8 +45,8 @@ protected:
         QFont header;
         QFont footer;
     };
-    // The fonts, and from them the line height (the body font's) and the bands (twice
-    // the header and footer fonts' heights).
+    // The fonts, and from them the line height (the body font's; rows are a third of it
+    // apart) and the bands (twice the header and footer fonts' heights).
     void SetFonts(const Fonts& fonts);
     void SetColumns(std::vector<Column> columns);
     // Texts of the header and footer bands (with the segment marks of PrintLayout.h).
@@ -74,6 +74,7 @@ private:
     QString m_header;
     QString m_footer;
     int m_nLineHeight = 0;
+    int m_nRowPitch = 0;       // from one row's top to the next one's
     int m_nHeaderBand = 0;
     int m_nFooterBand = 0;
     int m_nY = 0;              // top of the next line

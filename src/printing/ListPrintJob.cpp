@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
+#include <QPageLayout>
 #include <QScreen>
 #include <QTableView>
 
@@ -63,7 +64,13 @@ ListPrintJob::ListPrintJob(PrintedList list, int)
 
 bool ListPrintJob::PrintUnits()
 {
-    const double widthMm = Printer().pageLayout().paintRect(QPageLayout::Millimeter).width();
+    // Columns are grouped by what the printer can reach across the paper (the paper less
+    // the edge it cannot print), not by the margins kept for reading inside that: those
+    // only make the printed columns a little narrower.
+    QPageLayout layout = Printer().pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF edge = layout.minimumMargins();
+    const double widthMm = layout.fullRect().width() - edge.left() - edge.right();
     m_groups = printlayout::groupColumns(m_list.columnWidths, printlayout::unitWidthLimit(screenPixelsPerMm(), widthMm));
     m_headings.clear();
     const QString header = printHeaderText(m_printTime.isValid() ? m_printTime : QDateTime::currentDateTime());

@@ -61,6 +61,21 @@ bool HardwareMixer::SelectMixer(const QString& name)
     return true;
 }
 
+bool HardwareMixer::ChooseMixer(const QString& name)
+{
+    m_chosenName = name;
+    return SelectMixer(name);
+}
+
+int HardwareMixer::ChosenIndex() const
+{
+    if (m_list.isEmpty())
+        return -1;
+    const auto chosen = std::find_if(m_list.cbegin(), m_list.cend(),
+                                     [this](const MixerDeviceInfo& mixer) { return mixer.name == m_chosenName; });
+    return chosen == m_list.cend() ? 0 : int(chosen - m_list.cbegin());
+}
+
 void HardwareMixer::CloseMixer()
 {
     // This may run from a notifier's own signal (a card that went away): the notifiers

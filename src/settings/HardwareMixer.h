@@ -46,6 +46,12 @@ public:
     // Makes the named mixer current, closing the one before.  A mixer that cannot be
     // opened shows "Error" and leaves no mixer current.
     bool SelectMixer(const QString& name);
+    // The DJ chose this mixer in the list: it becomes current, and stays the choice when
+    // its card goes away, so that the list read anew picks it again if it is there.
+    bool ChooseMixer(const QString& name);
+    // Where the list read last holds the DJ's choice; the first entry when the DJ chose
+    // none or the chosen card is not listed; -1 for an empty list.
+    int ChosenIndex() const;
     bool HasMixer() const { return m_device != nullptr; }
     QString CurrentName() const { return m_currentName; }
     void CloseMixer();
@@ -76,5 +82,6 @@ private:
     QList<MixerDeviceInfo> m_list;
     std::unique_ptr<MixerDevice> m_device;
     QString m_currentName;
+    QString m_chosenName;
     QList<QSocketNotifier*> m_notifiers;
 };

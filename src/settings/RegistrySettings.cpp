@@ -1,6 +1,7 @@
 #include "settings/RegistrySettings.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,8 +28,6 @@ LineKind classifyLine(QByteArrayView line)
     for (char c : line)
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
             return LineKind::Drop;
-    if (!line.isValidUtf8())
-        return LineKind::Drop;
     const QByteArray text = line.toByteArray().trimmed();
     if (text.isEmpty() || text.startsWith(';') || text.startsWith('#'))
         return LineKind::Keep;
@@ -77,6 +76,100 @@ bool isDamaged(const QSettings& settings, const QByteArray& bytes)
     return settings.status() == QSettings::FormatError || bytes.contains('\0');
 }
 
+// Music folders and sound effects are file names, whose bytes need not be UTF-8
+// (platform/FileNames.h).  QSettings reads such a byte as U+FFFD and writes U+FFFD back,
+// so one run would turn the folder into one that does not exist.  A value holding such
+// bytes is stored as a byte array ("@ByteArray(/music/\xe9t\xe9/)"), which QSettings
+// keeps exactly; a file written by hand or by an older version with the raw bytes in a
+// line is read with them (readIniBytes) and stored the same way at the next write.
+
+// While QSettings parses a file, each byte that is not UTF-8 stands as one of the last
+// 128 characters of plane 16's private use area, U+10FF80..U+10FFFF, which are valid
+// UTF-8 and mean nothing in an INI file.
+constexpr char32_t kRawByteMark = 0x10FF00;
+
+bool isRawByteMark(QStringView text, qsizetype i)
+{
+    return i + 1 < text.size() && text[i].unicode() == QChar::highSurrogate(kRawByteMark + 0x80)
+        && text[i + 1].isLowSurrogate() && text[i + 1].unicode() >= QChar::lowSurrogate(kRawByteMark + 0x80);
+}
+
+bool holdsRawByteMarks(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isRawByteMark(text, i))
+            return true;
+    }
+    return false;
+}
+
+// The marked form of the file's bytes; empty when the text holds marks of its own.
+QByteArray markRawBytes(const QByteArray& bytes)
+{
+    const QString names = decodeFileName(bytes); // a byte that is not UTF-8 as U+DC80..U+DCFF
+    if (holdsRawByteMarks(names))
+        return {};
+    QString marked;
+    marked.reserve(names.size());
+    for (QChar c : names) {
+        const char16_t u = c.unicode();
+        if (u >= 0xDC80 && u <= 0xDCFF) {
+            const char32_t mark = kRawByteMark + (u - 0xDC00);
+            marked += QChar(QChar::highSurrogate(mark));
+            marked += QChar(QChar::lowSurrogate(mark));
+        } else {
+            marked += c;
+        }
+    }
+    return marked.toUtf8();
+}
+
+// The bytes a marked text stands for.
+QByteArray unmarkRawBytes(QStringView text)
+{
+    QString names;
+    names.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isRawByteMark(text, i)) {
+            const char32_t mark = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            names += QChar(char16_t(0xDC00 + (mark - kRawByteMark)));
+            ++i;
+        } else {
+            names += text[i];
+        }
+    }
+    return encodeFileName(names);
+}
+
+// True when QSettings cannot write text as it stands.
+bool needsByteForm(const QString& text)
+{
+    return QString::fromUtf8(text.toUtf8()) != text;
+}
+
+// The values of INI bytes as QSettings reads them, with their keys, through a temporary
+// file.  A string value that holds bytes that are not UTF-8 comes as the byte array of
+// its bytes, with raw set; a key that holds them is passed over.
+template <typename Take>
+void readIniBytes(const QByteArray& bytes, Take take)
+{
+    const QByteArray marked = markRawBytes(bytes);
+    const QByteArray& parsed = marked.isEmpty() ? bytes : marked;
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/spinhall-settings-XXXXXX.conf"));
+    if (!file.open() || file.write(parsed) != parsed.size() || !file.flush())
+        return;
+    const QSettings settings(file.fileName(), QSettings::IniFormat);
+    for (const QString& key : settings.allKeys()) {
+        if (holdsRawByteMarks(key))
+            continue;
+        const QVariant value = settings.value(key);
+        if (value.typeId() == QMetaType::QString && holdsRawByteMarks(value.toString()))
+            take(key, QVariant(unmarkRawBytes(value.toString())), true);
+        else
+            take(key, value, false);
+    }
+}
+
 // An optional sign and decimal digits, however many.
 bool isDecimalNumber(const QString& text)
 {
@@ -106,18 +199,20 @@ SettingsStore::SettingsStore(const QString& iniPath)
         m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
         if (!m_setAside.isEmpty())
             salvage(readableLines(bytes));
+    } else if (!bytes.isValidUtf8()) {
+        // Values with file names in bytes that are not UTF-8, which QSettings read as
+        // U+FFFD: their bytes replace what it read, to be written in the byte form.
+        readIniBytes(bytes, [&](const QString& key, const QVariant& value, bool raw) {
+            if (raw)
+                m_settings->setValue(key, value);
+        });
     }
     m_settings->setFallbacksEnabled(false);
 }
 
 void SettingsStore::salvage(const QByteArray& lines)
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/spinhall-salvage-XXXXXX.conf"));
-    if (!file.open() || file.write(lines) != lines.size() || !file.flush())
-        return;
-    const QSettings readable(file.fileName(), QSettings::IniFormat);
-    for (const QString& key : readable.allKeys())
-        m_settings->setValue(key, readable.value(key));
+    readIniBytes(lines, [&](const QString& key, const QVariant& value, bool) { m_settings->setValue(key, value); });
     m_settings->sync();
 }
 
@@ -197,7 +292,8 @@ bool SettingsStore::readString(const QString& group, const QString& name, QStrin
     const QVariant v = m_settings->value(valueKey(group, name));
     if (!v.isValid())
         return false;
-    out = v.toString();
+    // The byte form of a file name (see needsByteForm), which QString would read as UTF-8.
+    out = v.typeId() == QMetaType::QByteArray ? decodeFileName(v.toByteArray()) : v.toString();
     return true;
 }
 
@@ -210,7 +306,10 @@ bool SettingsStore::writeDword(const QString& group, const QString& name, std::u
 
 bool SettingsStore::writeString(const QString& group, const QString& name, const QString& text)
 {
-    m_settings->setValue(valueKey(group, name), text);
+    if (needsByteForm(text))
+        m_settings->setValue(valueKey(group, name), encodeFileName(text));
+    else
+        m_settings->setValue(valueKey(group, name), text);
     m_settings->remove(group + QStringLiteral("/.key"));
     return m_settings->status() == QSettings::NoError;
 }

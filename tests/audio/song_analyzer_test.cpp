@@ -179,22 +179,39 @@ TEST(SongAnalyzer, OnlyRegularFilesAreOpenedAndNoOpenBlocks)
     TestHome home;
     const QString dir = home.dir() + QStringLiteral("/kinds/");
     QDir().mkpath(dir);
+    const auto link = [](const QByteArray& target, const QString& p) {
+        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(p).constData()), 0);
+    };
+    // Longer than any path the system takes (4,096 bytes), in folders of ordinary names.
+    std::string longPath;
+    while (longPath.size() < 5000)
+        longPath += "deep-folder-name/";
+    longPath += "song.mp3";
     struct Case {
-        const char* name;
+        std::string name;
         std::function<void(const QString&)> make;
         SongFileFault fault;
+        const char* words; // what the DJ is told, after the path
     };
     std::vector<Case> cases {
-        { "song.mp3", [](const QString& p) { QFile::copy(fixturePath("tone440_stereo_44k"), p); }, SongFileFault::None },
-        { "missing.mp3", [](const QString&) {}, SongFileFault::Missing },
-        { "empty.mp3", [](const QString& p) { writeTestFile(p, {}); }, SongFileFault::Empty },
+        { "song.mp3", [](const QString& p) { QFile::copy(fixturePath("tone440_stereo_44k"), p); }, SongFileFault::None,
+          "" },
+        { "missing.mp3", [](const QString&) {}, SongFileFault::Missing, " could not be found." },
+        { "empty.mp3", [](const QString& p) { writeTestFile(p, {}); }, SongFileFault::Empty, " is empty." },
         { "text.mp3", [](const QString& p) { writeTestFile(p, QByteArray("Not a song.\n").repeated(100)); },
-          SongFileFault::NotMp3 },
+          SongFileFault::NotMp3, " is not an MP3 file." },
         // Opening a FIFO for reading waits for a writer: the open must not.
         { "pipe.mp3", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0); },
-          SongFileFault::NotMp3 },
-        { "folder.mp3", [](const QString& p) { QDir().mkpath(p); }, SongFileFault::NotMp3 },
-        { "in/missing/folder.mp3", [](const QString&) {}, SongFileFault::Missing },
+          SongFileFault::Pipe, " cannot be played: it is a named pipe (FIFO), not a song file." },
+        { "folder.mp3", [](const QString& p) { QDir().mkpath(p); }, SongFileFault::Folder,
+          " cannot be played: it is a folder, not a song file." },
+        { "device.mp3", [&](const QString& p) { link("/dev/null", p); }, SongFileFault::Device,
+          " cannot be played: it is a device, not a song file." },
+        { "loop.mp3", [&](const QString& p) { link("loop.mp3", p); }, SongFileFault::LinkLoop,
+          " cannot be played: its symbolic links lead round in a circle." },
+        { longPath, [](const QString&) {}, SongFileFault::NameTooLong,
+          " cannot be played: the path is longer than the system allows." },
+        { "in/missing/folder.mp3", [](const QString&) {}, SongFileFault::Missing, " could not be found." },
     };
     if (::geteuid() != 0) { // root reads whatever the permissions say
         cases.push_back({ "locked.mp3",
@@ -202,14 +219,18 @@ TEST(SongAnalyzer, OnlyRegularFilesAreOpenedAndNoOpenBlocks)
                               QFile::copy(fixturePath("tone440_stereo_44k"), p);
                               QFile(p).setPermissions(QFileDevice::Permissions());
                           },
-                          SongFileFault::NoAccess });
+                          SongFileFault::NoAccess, " could not be read: you have no permission to read it." });
     }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = dir + QString::fromLatin1(c.name);
+        SCOPED_TRACE(c.name.substr(0, 40));
+        const QString path = dir + QString::fromStdString(c.name);
         c.make(path);
         const bool playable = c.fault == SongFileFault::None;
         EXPECT_EQ(songFileFault(path), c.fault);
+        if (!playable) {
+            EXPECT_TRUE(unplayableSongMessage(path).startsWith(path + QLatin1String(c.words)))
+                << unplayableSongMessage(path).right(120).toStdString();
+        }
         EXPECT_EQ(analyzeSong(path).has_value(), playable);
         EXPECT_EQ(analyzeSongLength(path).has_value(), playable);
         ScriptedMessages messages;

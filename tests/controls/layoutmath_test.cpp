@@ -2,6 +2,7 @@
 
 #include "controls/ResizeMath.h"
 #include "controls/SplitterMath.h"
+#include "controls/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +96,36 @@ TEST(SplitterMath, DistanceIsConfined)
     };
     for (const auto& row : table)
         EXPECT_EQ(split::confinedDistance(row.start, row.length, row.delta, r), row.moved) << row.delta;
+}
+
+TEST(WindowPlacement, TheLastPlaceKeptOnTheScreensThereAreNow)
+{
+    const QRect primary(0, 0, 1920, 1050);
+    const QRect right(1920, 0, 1280, 1000);
+    const QSize design(1024, 720);
+    const struct {
+        const char* what;
+        std::optional<QPoint> stored;
+        QSize size;
+        QList<QRect> screens;
+        std::optional<QPoint> corner;
+        QSize placed;
+    } table[] = {
+        { "where it was", QPoint(300, 120), QSize(1100, 800), { primary, right }, QPoint(300, 120), QSize(1100, 800) },
+        { "on the second screen", QPoint(2000, 50), design, { primary, right }, QPoint(2000, 50), design },
+        { "partly off the right edge", QPoint(1500, 500), design, { primary }, QPoint(896, 330), design },
+        { "above and left of the screen", QPoint(-200, -40), design, { primary }, QPoint(0, 0), design },
+        { "its screen unplugged", QPoint(2000, 50), design, { primary }, QPoint(448, 165), design },
+        { "larger than its screen", QPoint(2100, 10), QSize(1500, 1400), { primary, right }, QPoint(1920, 0),
+          QSize(1280, 1000) },
+        { "smaller than the design size", QPoint(10, 10), QSize(300, 200), { primary }, QPoint(10, 10), design },
+        { "a screen smaller than the design size", QPoint(0, 0), QSize(1200, 900), { QRect(0, 0, 800, 600) },
+          QPoint(0, 0), design },
+        { "no corner stored", std::nullopt, QSize(1100, 800), { primary }, std::nullopt, QSize(1100, 800) },
+    };
+    for (const auto& row : table) {
+        const WindowPlace place = placeOnScreens(row.stored, row.size, row.screens, design);
+        EXPECT_EQ(place.corner, row.corner) << row.what;
+        EXPECT_EQ(place.size, row.placed) << row.what;
+    }
 }

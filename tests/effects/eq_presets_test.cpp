@@ -109,6 +109,33 @@ TEST(EqPresetBytes, RoundTripKeepsOrderRepeatedNamesLongNamesAndLatin1)
     EXPECT_EQ(encodeEqPresets({ presets[2] }).mid(4, 3).toHex(), "ff2c01");
 }
 
+TEST(EqPresetNames, ListedAsAPersonReadsThem)
+{
+    const QStringList names { "Zebra", "apple", "Club", "club 10", "Club 2", "\u00e9cho", "Echo", "apple" };
+    std::vector<CEqPreset> presets;
+    for (const QString& name : names)
+        presets.push_back({ name, allAt(0) });
+    QStringList listed;
+    std::vector<std::size_t> places;
+    for (std::size_t i : eqPresetDisplayOrder(presets)) {
+        listed << presets[i].m_strName;
+        places.push_back(i);
+    }
+    // Letter case and accents aside, numbers by value; equal names keep their order.
+    EXPECT_EQ(listed, QStringList({ "apple", "apple", "Club", "Club 2", "club 10", "Echo", "\u00e9cho", "Zebra" }));
+    EXPECT_EQ(places[0], 1u);
+    EXPECT_EQ(places[1], 7u);
+}
+
+TEST(EqPresetNames, OnlyLatin1NamesCanBeStored)
+{
+    for (const QString& name : { QStringLiteral("Club"), QStringLiteral("Caf\u00e9 \u00ff"), QString() })
+        EXPECT_TRUE(eqPresetNameStorable(name)) << name.toStdString();
+    for (const QString& name : { QStringLiteral("\u03a9mega"), QStringLiteral("Bass \u20ac"),
+                                 QStringLiteral("\u6771\u4eac"), QStringLiteral("\U0001F3B5") })
+        EXPECT_FALSE(eqPresetNameStorable(name)) << name.toStdString();
+}
+
 TEST(EqPresetBytes, PositionsBeyondTheSlidersReadAsTheirEnds)
 {
     const struct {

@@ -1,10 +1,12 @@
 // ID3v1 tags, as the scan reads them and the tag editor writes them.
 //
 // Property: writing back the details read from a tag reproduces them (the year and any
-// genre byte outside the table included), and a tag write touches nothing but the tag:
-// every audio byte in front of it stays as it was.
+// genre byte outside the table included), and a tag write touches nothing but the tags:
+// every byte that is neither a well-formed ID3v2 tag in front nor the ID3v1 tag stays as
+// it was, whatever the file begins with.
 
 #include "FuzzTarget.h"
+#include "SavedTags.h"
 
 #include "library/Genres.h"
 #include "library/Id3v1.h"
@@ -54,9 +56,9 @@ void run(FuzzInput input)
     QFile f(path);
     FUZZ_CHECK(f.open(QIODevice::ReadOnly));
     const QByteArray after = f.readAll();
-    const qsizetype audio = tag.present ? bytes.size() - kTagSize : bytes.size();
-    FUZZ_CHECK(after.size() == audio + kTagSize);
-    FUZZ_CHECK(QByteArrayView(after).first(audio) == bytes.first(audio));
+    checkOnlyTagsChanged(bytes, after);
+    if (wellFormedId3v2Length(bytes) == 0) // nothing asks for an ID3v2 tag: only the ID3v1 tag changes
+        FUZZ_CHECK(after.size() == bytes.size() - id3v1Length(bytes) + kTagSize);
     const Id3v1Tag written = parseId3v1(QByteArrayView(after).last(kTagSize));
     FUZZ_CHECK(written.present);
     FUZZ_CHECK(written.title == tag.title && written.artist == tag.artist && written.album == tag.album);

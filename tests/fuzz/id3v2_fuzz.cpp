@@ -2,10 +2,11 @@
 //
 // Properties: the texts read are whole Unicode text, trimmed, without NUL, and the BPM
 // is one the library holds; saving the fields read (the file rebuilt with a new ID3v2.4
-// tag) and reading again gives the same fields; and the save leaves every audio byte
-// between the tags as it was.
+// tag) and reading again gives the same fields; and the save leaves every byte that is
+// neither a well-formed ID3v2 tag in front nor the ID3v1 tag at the end as it was.
 
 #include "FuzzTarget.h"
+#include "SavedTags.h"
 
 #include "library/Genres.h"
 #include "library/Id3v2Tag.h"
@@ -35,7 +36,8 @@ Id3v2Fields readFields(const QString& path)
     const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
     FUZZ_CHECK(n >= 0);
     head.truncate(n);
-    const Id3v2Fields fields = readId3v2(fd, head);
+    const QByteArray file = readAll(path);
+    const Id3v2Fields fields = readId3v2(fd, head, file.size() - id3v1Length(file));
     ::close(fd);
     return fields;
 }
@@ -67,18 +69,7 @@ void run(FuzzInput input)
         edit.genreName = read.genre;
     FUZZ_CHECK(writeTag(path, edit) == TagWriteResult::Written);
 
-    // The audio: what lies between the old ID3v2 tag and the ID3v1 tag at the end.
-    const qsizetype oldV2 = bytes.size() >= 10 ? std::min(id3v2TagSize(bytes.first(10)), bytes.size()) : 0;
-    const bool hadV1 = bytes.size() - oldV2 >= kTagSize && bytes.last(kTagSize).startsWith("TAG");
-    const QByteArrayView audio = bytes.sliced(oldV2, bytes.size() - oldV2 - (hadV1 ? kTagSize : 0));
-    const QByteArray after = readAll(path);
-    // The file now: a new ID3v2 tag that says its own size (or none), the audio, an ID3v1 tag.
-    const qsizetype newV2 = after.size() - audio.size() - kTagSize;
-    FUZZ_CHECK(newV2 >= 0);
-    if (newV2 > 0)
-        FUZZ_CHECK(id3v2TagSize(after) == newV2);
-    FUZZ_CHECK(QByteArrayView(after).sliced(newV2, audio.size()) == audio);
-    FUZZ_CHECK(QByteArrayView(after).last(kTagSize).startsWith("TAG"));
+    checkOnlyTagsChanged(bytes, readAll(path));
 
     const Id3v2Fields again = readFields(path);
     FUZZ_CHECK(again.title == read.title);

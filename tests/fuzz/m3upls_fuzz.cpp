@@ -34,6 +34,7 @@ void run(FuzzInput input)
         for (const QString& p : read.paths) {
             FUZZ_CHECK(p.startsWith(QLatin1Char('/')));
             FUZZ_CHECK(QDir::cleanPath(p) == p);
+            FUZZ_CHECK(!p.contains(QChar(0))); // the system would open the path up to it
         }
         const std::vector<PlayListSong> songs = songsOf(read.paths);
         for (const PlayListFormat as : { PlayListFormat::M3u, PlayListFormat::Pls }) {

@@ -1,24 +1,31 @@
 // Play list files ("*.doc").
 //
-// Property: the paths read from any bytes are paths the writer can hold, and a play
-// list written from them reads back as the same paths, in order.
+// Property: the paths read from any bytes, as a list is opened, are paths the writer can
+// hold (none with a NUL byte, which no file name has), and a play list written from them
+// reads back as the same paths, in order, wherever it is opened from.
 
 #include "FuzzTarget.h"
 
 #include "platform/FileNames.h"
 #include "playlists/PlayListFile.h"
+#include "playlists/PlayListFormats.h"
 
 namespace {
 
 void run(FuzzInput input)
 {
-    const auto paths = parsePlayListFile(fuzzBytes(input));
-    if (!paths)
+    const ListedPaths read = readPlayList(PlayListFormat::Spinhall, fuzzBytes(input), QStringLiteral("/lists"));
+    FUZZ_CHECK(read.recognised == parsePlayListFile(fuzzBytes(input)).has_value());
+    if (!read.recognised)
         return;
+    for (const QString& p : read.paths)
+        FUZZ_CHECK(!p.contains(QChar(0)));
     QStringList refused;
-    const QByteArray written = formatPlayListFile(*paths, &refused);
+    const QByteArray written = formatPlayListFile(read.paths, &refused);
     FUZZ_CHECK(refused.isEmpty());
-    FUZZ_CHECK(parsePlayListFile(written) == paths);
+    const ListedPaths again = readPlayList(PlayListFormat::Spinhall, written, QStringLiteral("/elsewhere"));
+    FUZZ_CHECK(again.skipped.isEmpty());
+    FUZZ_CHECK(again.paths == read.paths);
 }
 
 QList<QByteArray> seeds()

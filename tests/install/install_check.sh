@@ -9,7 +9,8 @@ build=$1
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+log="$stage/install.log"
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$log"
 root="$stage/usr"
 id=org.quillon.Spinhall
 
@@ -17,6 +18,10 @@ fail() {
   echo "install check: $*" >&2
   exit 1
 }
+
+# Each file once: a file installed by two rules is one rule too many.
+twice=$(sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$log" | sort | uniq -d)
+[ -z "$twice" ] || fail "installed more than once: $twice"
 
 [ -x "$root/bin/spinhall" ] || fail "no program in bin"
 "$root/bin/spinhall" --version | grep -q '^Spinhall v' || fail "the installed program does not run"
@@ -32,6 +37,11 @@ metainfo="$root/share/metainfo/$id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused $metainfo"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo launches another entry"
 grep -q '<image>http.*main-window.png</image>' "$metainfo" || fail "the metainfo has no screenshot"
+# Software centres offer the program for what the metainfo lists: every type the desktop
+# entry opens.
+for type in $(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' '); do
+  grep -qF "<mediatype>$type</mediatype>" "$metainfo" || fail "the metainfo lacks the media type $type"
+done
 
 for size in 48 128 256; do
   png="$root/share/icons/hicolor/${size}x${size}/apps/$id.png"
@@ -47,7 +57,7 @@ grep -q '<svg' "$svg" || fail "the scalable icon is not SVG"
 
 man="$root/share/man/man1/spinhall.1"
 [ -f "$man" ] || fail "no manual page"
-for section in SPINHALL_AUDIO SPINHALL_HOME '\-\-render\-mix' FILES; do
+for section in SPINHALL_AUDIO SPINHALL_HOME '\-\-render\-mix' '\-\-seconds' '\-\-cue' FILES; do
   grep -qF -- "$section" "$man" || fail "the manual page lacks $section"
 done
 echo "install check: everything in place under $root"

@@ -159,6 +159,10 @@ TEST_F(SongFiles, TheScanReadsBothTagsFieldByField)
         { "a picture before the texts, beyond the first read",
           id3v2(3, { picture(20000), { "TIT2", latin1Text("Behind") }, { "TPE1", latin1Text("Picture") } }), std::nullopt,
           QStringLiteral("Behind"), QStringLiteral("Picture"), QString(), QString(), 0 },
+        { "a cover picture of several MiB before the texts",
+          id3v2(4, { picture(3 * 1024 * 1024), { "TIT2", utf8Text(QStringLiteral("Large")) },
+                     { "TPE1", utf8Text(QStringLiteral("Cover")) } }),
+          std::nullopt, QStringLiteral("Large"), QStringLiteral("Cover"), QString(), QString(), 0 },
         { "a damaged tag longer than the file gives what ID3v1 has",
           QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + "TIT2\xff\xff\xff\xff", TagBytes { "Kept", "", "", "", "", 0 },
           QStringLiteral("Kept"), QString(), QString(), QStringLiteral("Blues"), 0 },
@@ -392,4 +396,67 @@ TEST_F(TagEditorId3v2, AGenreTheTableLacksIsKeptAndIsOtherInId3v1)
     EXPECT_EQ(static_cast<unsigned char>(file.right(128)[127]), 3);
     EXPECT_EQ(parseId3v2(file).genre, QStringLiteral("Dance"));
     EXPECT_EQ(s->GetGenre(), QStringLiteral("Dance"));
+}
+
+TEST_F(TagEditorId3v2, ADamagedId3v2HeaderCostsTheSongNoByte)
+{
+    // Files that begin with "ID3" but whose header is no well-formed ID3v2 header, or
+    // whose tag would run past the audio: whatever the header claims, the bytes behind it
+    // are the song's and must all survive a save.
+    const QByteArray plainFrame = QByteArray("TIT2") + bigEndian(3, 4) + QByteArray(2, '\0') + latin1Text("Hi");
+    struct Case {
+        const char* what;
+        QByteArray front; // the file's first bytes, before the fixture's audio
+        bool v1;          // an ID3v1 tag at the end
+    };
+    const qsizetype audio = fixtureAudio().size();
+    const Case cases[] = {
+        { "\"ID3\" then text, read as version 84", QByteArray("ID3TAG") + synchsafe(400), false },
+        { "version 2.5", QByteArray("ID3\x05\0\0", 6) + synchsafe(400), true },
+        { "revision FF", QByteArray("ID3\x03\xff\0", 6) + synchsafe(400), false },
+        { "a flag version 2.4 leaves undefined", QByteArray("ID3\x04\0\x01", 6) + synchsafe(400), false },
+        { "the footer flag on a 2.3 tag, which has no footer",
+          QByteArray("ID3\x03\0\x10", 6) + synchsafe(quint32(plainFrame.size())) + plainFrame, false },
+        { "a size larger than the file", QByteArray("ID3\x03\0\0\x7f\x7f\x7f\x7f", 10), false },
+        { "a size that reaches into the ID3v1 tag", QByteArray("ID3\x03\0\0", 6) + synchsafe(quint32(audio + 64)),
+          true },
+    };
+    struct Edit {
+        const char* what;
+        QString title, artist;
+    };
+    const Edit edits[] = {
+        { "an edit the ID3v1 tag holds", QStringLiteral("Saved"), QStringLiteral("Artist") },
+        { "an edit that needs an ID3v2 tag", QStringLiteral("Saved"), kCyrillic },
+    };
+    for (const Case& c : cases) {
+        for (const Edit& e : edits) {
+            SCOPED_TRACE(std::string(c.what) + ", " + e.what);
+            songs.RemoveAll();
+            std::optional<TagBytes> v1;
+            if (c.v1)
+                v1 = TagBytes { "Old", "", "", "1999", "", 13 };
+            CSongRecord* s = add(QStringLiteral("damaged.mp3"), c.front, v1);
+            const QByteArray kept = c.front + fixtureAudio(); // every byte but the ID3v1 tag
+            editor.LoadTagEditor(*s);
+            editor.m_strTitle = e.title;
+            editor.m_strArtist = e.artist;
+            ASSERT_TRUE(editor.SaveTagEditor(songs, messages));
+            EXPECT_TRUE(messages.shown.isEmpty());
+
+            const QByteArray after = readBytes(s->GetFullPath());
+            if (after.size() < kept.size() + 128) {
+                ADD_FAILURE() << "bytes lost: " << kept.size() + 128 - after.size();
+                continue;
+            }
+            const qsizetype front = after.size() - kept.size() - 128; // the new ID3v2 tag, if any
+            EXPECT_EQ(after.mid(front, kept.size()), kept);
+            if (front > 0) {
+                EXPECT_EQ(id3v2TagSize(after), front);
+            }
+            const auto again = read(QStringLiteral("damaged.mp3"));
+            EXPECT_EQ(again->GetTitle(), e.title);
+            EXPECT_EQ(again->GetArtist(), e.artist);
+        }
+    }
 }

@@ -17,6 +17,10 @@ TEST(FileNames, AnyBytesSurviveDecodeAndEncode)
         "\xf4\x90\x80\x80",              // above U+10FFFF
         "\xe2\x82",                      // cut short at the end
         "\xe2\x82x\xe2\x82\xac",         // cut short, then a good sequence
+        "\xef\xbb\xbf" "bom.mp3",         // a byte-order mark in front, which Qt's decoding drops
+        "\xef\xbb\xbf",                   // the mark alone
+        "\xef\xbb\xbf\xef\xbb\xbfx",       // two of them
+        "\xef\xbb\xbf\xe9.mp3",           // the mark, then a byte that is not UTF-8
     };
     for (const QByteArray& bytes : cases) {
         const QString name = decodeFileName(bytes);
@@ -33,6 +37,8 @@ TEST(FileNames, ValidUtf8DecodesAsText)
     ASSERT_EQ(mixed.size(), 3);
     EXPECT_EQ(mixed[0], QLatin1Char('a'));
     EXPECT_EQ(mixed[2], QLatin1Char('z'));
+    // A mark in front is a character of the name, shown and compared as one.
+    EXPECT_EQ(decodeFileName("\xef\xbb\xbf" "bom.mp3"), QChar(0xFEFF) + QStringLiteral("bom.mp3"));
     // Qt's own decoding would have lost the byte.
     EXPECT_NE(QFile::encodeName(QFile::decodeName("a\xe9z")), QByteArray("a\xe9z"));
 }

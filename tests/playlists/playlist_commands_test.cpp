@@ -99,6 +99,15 @@ TEST_F(Commands, EntriesThatNameNoFileHereAreLeftOutWithAWarning)
     EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("One entry of \"%1\" names no file").arg(file)));
     EXPECT_TRUE(messages.shown[0].text.endsWith(QStringLiteral("C:\\Users\\dj\\Music\\x.mp3")));
 
+    // An entry with a NUL byte would play the file its path names up to the NUL.
+    const QString nul = home.file(QStringLiteral("nul.m3u"));
+    ASSERT_TRUE(write(nul, QByteArray("Music/a.mp3\0junk\nMusic/a.mp3\n", 29)));
+    ASSERT_TRUE(commands.LoadPlaylistFile(nul));
+    ASSERT_EQ(list.GetCount(), 1);
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_TRUE(messages.shown[1].text.startsWith(QStringLiteral("One entry of \"%1\" names no file").arg(nul)));
+    EXPECT_TRUE(messages.shown[1].text.endsWith(QStringLiteral("Music/a.mp3\\x00junk")));
+
     // A PLS file without its section is not a play list.
     const QString pls = home.file(QStringLiteral("broken.pls"));
     ASSERT_TRUE(write(pls, "File1=/music/a.mp3\n"));

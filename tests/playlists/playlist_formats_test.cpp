@@ -17,6 +17,13 @@ QStringList strings(std::initializer_list<const char*> texts)
     return out;
 }
 
+// Bytes with NULs in them, all of them.
+template <size_t N>
+QByteArray withNuls(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
 } // namespace
 
 TEST(PlayListFormats, TheTypeGoesByTheExtension)
@@ -72,6 +79,16 @@ TEST(PlayListFormats, ReadingWhatOtherPlayersWrite)
         { "our own type", PlayListFormat::Spinhall, "Spinhall Playlist\n/music/a.mp3   |   \nb.mp3   |   \n", true,
           strings({ "/music/a.mp3", "/home/dj/lists/b.mp3" }), {} },
         { "our own type, wrong header", PlayListFormat::Spinhall, "#EXTM3U\n/music/a.mp3\n", false, {}, {} },
+        // A path ends at its first NUL for the system: such an entry would play another file.
+        { "M3U: a NUL byte in an entry, raw or as %00 in a file address", PlayListFormat::M3u,
+          withNuls("/m/good.mp3\0junk\nfile:///m/good.mp3%00junk\n/m/kept.mp3\n"), true, strings({ "/m/kept.mp3" }),
+          { decodeFileName(withNuls("/m/good.mp3\0junk")), QStringLiteral("file:///m/good.mp3%00junk") } },
+        { "PLS: a NUL byte in an entry", PlayListFormat::Pls,
+          withNuls("[playlist]\nFile1=/m/good.mp3\0\xe9\nFile2=/m/kept.mp3\n"), true, strings({ "/m/kept.mp3" }),
+          { decodeFileName(withNuls("/m/good.mp3\0\xe9")) } },
+        { "our own type: a NUL byte in an entry", PlayListFormat::Spinhall,
+          withNuls("Spinhall Playlist\n/m/good.mp3\0junk   |   \n/m/kept.mp3   |   \n"), true,
+          strings({ "/m/kept.mp3" }), { decodeFileName(withNuls("/m/good.mp3\0junk")) } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

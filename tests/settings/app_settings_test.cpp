@@ -1,5 +1,7 @@
+#include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "settings/AppSettings.h"
+#include "settings/MusicFolders.h"
 #include "settings/RegistrySettings.h"
 #include "support/TestHome.h"
 
@@ -187,5 +189,61 @@ TEST(LoadSettings, StoredNumbersAreBroughtIntoTheirRangesAsTheyAreRead)
         QSettings(ini, QSettings::IniFormat).setValue(QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
         const Loaded l = load(ini, threeCards);
         EXPECT_EQ(l.settings.*c.field, c.expected);
+    }
+}
+
+TEST(SettingsFile, FileNamesComeBackAsTheSameBytesAfterEveryClose)
+{
+    // Music folders and sound effects are file names: bytes, which need not be UTF-8.
+    struct Case {
+        const char* what;
+        QByteArray folder;
+        bool byHand; // also as a line written by hand (or by an older version) with the bytes in it
+    };
+    const Case cases[] = {
+        { "Latin-1", "/music/\xe9t\xe9/", true },
+        { "bytes no text has", "/music/\xff\xfe\x80/", true },
+        { "a byte-order mark", "/music/\xef\xbb\xbf" "bom/", true },
+        { "UTF-8, stored as text as it always was", "/music/caf\xc3\xa9/", true },
+        { "characters the file format quotes", "/music/\xe9, \"odd\" ;name=\\x/", false },
+        { "a character of the private use area", "/music/\xf4\x8f\xbe\x80\xe9/", false },
+    };
+    for (const Case& c : cases) {
+        for (const bool byHand : { false, true }) {
+            if (byHand && !c.byHand)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + (byHand ? ", by hand" : ""));
+            TestHome home;
+            const QString ini = home.paths().settingsFile();
+            const QByteArray effect = c.folder + "horn.mp3";
+            if (byHand) {
+                QFile f(ini);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("[Music%20Folders]\nFolder1=" + c.folder + "\n[SoundEffects]\nSoundEffect1=" + effect + "\n");
+            } else {
+                SettingsStore store(ini);
+                writeMusicFolders(store, { decodeFileName(c.folder) });
+                AppSettings s;
+                s.effects[0] = decodeFileName(effect);
+                SaveSettingsAtClose(store, s);
+            }
+            // Two runs, each started and closed.
+            for (int run = 0; run < 2; ++run) {
+                SettingsStore store(ini);
+                ScriptedMessages messages;
+                AppSettings s;
+                ASSERT_TRUE(LoadSettings(store, threeCards, messages, s));
+                const QStringList folders = readMusicFolders(store);
+                ASSERT_EQ(folders.size(), 1);
+                EXPECT_EQ(encodeFileName(folders[0]), c.folder) << run;
+                EXPECT_EQ(encodeFileName(s.effects[0]), effect) << run;
+                SaveSettingsAtClose(store, s);
+            }
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            if (QByteArrayView(c.folder).isValidUtf8()) {
+                EXPECT_TRUE(f.readAll().contains("Folder1=" + c.folder + "\n"));
+            }
+        }
     }
 }

@@ -1,3 +1,4 @@
+#include "platform/FileNames.h"
 #include "settings/RegistrySettings.h"
 #include "support/TestHome.h"
 
@@ -105,7 +106,8 @@ TEST(RegistrySettings, ValuesReachTheFileAndSurviveAReopen)
 TEST(RegistrySettings, ADamagedFileKeepsEveryValueThatStillReads)
 {
     const QByteArray options = "[Configuration%20Options]\nAtt=55\nStartMixTime=9\n";
-    const QByteArray folders = "[Music%20Folders]\nFolder1=/home/dj/Music/\nFolder2=/media/dj/Caf\xc3\xa9/\n";
+    const QByteArray folders =
+        "[Music%20Folders]\nFolder1=/home/dj/Music/\nFolder2=/media/dj/Caf\xc3\xa9/\nFolder3=/media/dj/Caf\xe9/\n";
     const QByteArray effects = "[SoundEffects]\nSoundEffect1=/home/dj/horn.mp3\n";
     const char junk[] = "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe=\x01\n";
     const struct {
@@ -138,6 +140,8 @@ TEST(RegistrySettings, ADamagedFileKeepsEveryValueThatStillReads)
             EXPECT_EQ(text, "/home/dj/Music/");
             EXPECT_TRUE(store.readString("Music Folders", "Folder2", text));
             EXPECT_EQ(text, QString::fromUtf8("/media/dj/Caf\xc3\xa9/"));
+            EXPECT_TRUE(store.readString("Music Folders", "Folder3", text)); // a name that is not UTF-8
+            EXPECT_EQ(encodeFileName(text), QByteArray("/media/dj/Caf\xe9/"));
             EXPECT_TRUE(store.readDword("Configuration Options", "Att", n));
             EXPECT_EQ(n, 55u);
             EXPECT_TRUE(store.readDword("Configuration Options", "StartMixTime", n));

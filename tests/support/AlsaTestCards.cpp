@@ -1,6 +1,7 @@
 #include "support/AlsaTestCards.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <alsa/asoundlib.h>
@@ -41,9 +42,48 @@ QString AlsaTestCards::stateFile(const QString& card) const
 
 void AlsaTestCards::store(const QString& card, long master, long pcm)
 {
+    writeState(card, { QStringLiteral("Master %1 %1").arg(master), QStringLiteral("PCM %1 %1").arg(pcm) });
+}
+
+QStringList AlsaTestCards::stateLines(const QString& card) const
+{
+    QStringList lines;
     QFile file(stateFile(card));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text))
-        QTextStream(&file) << "Master " << master << ' ' << master << "\nPCM " << pcm << ' ' << pcm << '\n';
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (!line.startsWith(QLatin1String("Generation ")) && !line.isEmpty())
+                lines << line;
+        }
+    }
+    return lines;
+}
+
+void AlsaTestCards::writeState(const QString& card, const QStringList& lines)
+{
+    QSaveFile file(stateFile(card));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out << "Generation " << m_generations.value(card) << '\n';
+    for (const QString& line : lines)
+        out << line << '\n';
+    out.flush();
+    file.commit();
+}
+
+void AlsaTestCards::replug(const QString& card)
+{
+    ++m_generations[card];
+    writeState(card, stateLines(card));
+}
+
+void AlsaTestCards::removeControl(const QString& card, const QString& control)
+{
+    QStringList lines = stateLines(card);
+    lines.removeIf([&](const QString& line) { return line.section(QLatin1Char(' '), 0, 0) == control; });
+    writeState(card, lines);
 }
 
 long AlsaTestCards::value(const QString& card, const QString& control) const

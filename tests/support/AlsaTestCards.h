@@ -7,7 +7,9 @@
 // The cards' values live in files of a temporary folder, so every ALSA handle on a card
 // sees the same values.  Create this before anything opens a mixer.
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class AlsaTestCards {
@@ -27,11 +29,22 @@ public:
     // of its own.  control is "Master" or "PCM".
     bool changeFromOutside(const QString& card, const char* control, long value) const;
 
+    // The card unplugged and plugged in again: every handle opened on it before fails as
+    // a gone card's do, new ones work.
+    void replug(const QString& card);
+    // The card's driver drops a control ("Master" or "PCM"): open handles get a remove
+    // event, new ones do not see it.
+    void removeControl(const QString& card, const QString& control);
+
 private:
     QString stateFile(const QString& card) const;
     long value(const QString& card, const QString& control) const;
+    // Replaces the card's file at once, as the plug-in's own writes do.
+    void writeState(const QString& card, const QStringList& lines);
+    QStringList stateLines(const QString& card) const;
 
     QTemporaryDir m_dir;
     QByteArray m_oldConfig;
     bool m_hadConfig = false;
+    QHash<QString, long> m_generations;
 };

@@ -5,7 +5,6 @@
 #include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
 #include "audio/SongAnalyzer.h"
-#include "audio/SongFormats.h"
 #include "audio/SoundDevice.h"
 #include "library/CSongArray.h"
 #include "library/SongDatabase.h"
@@ -56,22 +55,6 @@ void readLibrary(const AppPaths& paths, CSongArray& songs, std::FILE* err)
         songs.Add(std::move(record));
 }
 
-QString whyUnplayable(const QString& path)
-{
-    switch (songFileFault(path)) {
-    case SongFileFault::Missing:
-        return QStringLiteral("not found");
-    case SongFileFault::Empty:
-        return QStringLiteral("the file is empty");
-    case SongFileFault::NoAccess:
-        return QStringLiteral("no permission to read it");
-    case SongFileFault::NotMp3:
-    case SongFileFault::None:
-        break;
-    }
-    return QStringLiteral("not %1 file").arg(songFormatWithArticle(songFormatOfPath(path).value_or(SongFormat::Mp3)));
-}
-
 // Takes out, with a warning, every entry whose file cannot be played, as the player
 // would skip it.  Returns the total length of what is left, in ms.
 std::int64_t dropUnplayable(PlayListModel& list, const CSongArray& songs, std::FILE* err)
@@ -83,7 +66,7 @@ std::int64_t dropUnplayable(PlayListModel& list, const CSongArray& songs, std::F
             total += *length;
             ++row;
         } else {
-            say(err, QStringLiteral("warning: skipping %1: %2").arg(resolved.path, whyUnplayable(resolved.path)));
+            say(err, QStringLiteral("warning: skipping %1: %2").arg(resolved.path, songFileFaultReason(resolved.path)));
             list.RemoveAt(row);
         }
     }

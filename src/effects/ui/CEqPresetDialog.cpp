@@ -24,12 +24,10 @@ CEqPresetDialog::CEqPresetDialog(CEqDialog& equalizer)
     m_ok->setDefault(true);
 
     const std::vector<CEqPreset>& presets = equalizer.Presets();
-    for (std::size_t i = 0; i < presets.size(); ++i) {
+    for (std::size_t i : eqPresetDisplayOrder(presets)) {
         auto* item = new QListWidgetItem(presets[i].m_strName, m_list);
         item->setData(Qt::UserRole, int(i));
     }
-    m_list->setSortingEnabled(true);
-    m_list->sortItems();
     m_name->setVisible(equalizer.Mode() == CEqDialog::PresetMode::Save);
 
     auto* buttons = new QHBoxLayout;
@@ -59,6 +57,12 @@ bool CEqPresetDialog::UpdateData()
     switch (m_equalizer.Mode()) {
     case CEqDialog::PresetMode::Save: {
         const QString name = m_name->text().trimmed();
+        if (!eqPresetNameStorable(name)) {
+            // Kept open with the name as typed, to be mended.
+            m_equalizer.Messages().inform(eqPresetNameNotStorableMessage(name));
+            m_name->setFocus();
+            return false;
+        }
         if (!name.isEmpty())
             presets.push_back(CEqPreset { name, m_equalizer.Positions() });
         return true;

@@ -1,9 +1,11 @@
 #pragma once
 // The presets box (dialog 443, "Presets") of the equalizer: the presets by name in
-// alphabetical order (each entry knows its place in the list, so equal names each
-// stay their own), and in save mode a name field of up to 30 characters.
+// alphabetical order as a person reads it (eqPresetDisplayOrder; each entry knows its
+// place in the list, so equal names each stay their own), and in save mode a name field
+// of up to 30 characters.
 //
-// OK: save appends the sliders under the trimmed name (nothing for an empty name);
+// OK: save appends the sliders under the trimmed name (nothing for an empty name; a name
+// the presets file cannot hold is refused with a message and the box stays open);
 // load sets the sliders and sends them; delete removes the preset.  Load and delete
 // without a selection say so and keep the box open.
 

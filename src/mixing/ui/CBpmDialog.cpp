@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 CBpmDialog::CBpmDialog(Clock& clock, BpmCounterHooks hooks, bool playWhileOpen, QWidget* parent)
@@ -32,6 +33,9 @@ CBpmDialog::CBpmDialog(Clock& clock, BpmCounterHooks hooks, bool playWhileOpen, 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_display, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
+    // The window manager writes the caption in the title bar beside the window's icon and
+    // buttons; a dialog as narrow as its display would show it as "...".
+    layout->addSpacerItem(new QSpacerItem(fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarRoom, 0));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_reset, &QAbstractButton::clicked, this, &CBpmDialog::OnReset);

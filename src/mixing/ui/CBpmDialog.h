@@ -30,6 +30,9 @@ public:
     static constexpr int kResetId = 1017;
     static constexpr int kOkId = 1037;
     static constexpr int kDisplayId = 1019;
+    // Pixels of the title bar that are not the caption's: the window's icon, its three
+    // buttons and the gaps between them, as window managers draw them.
+    static constexpr int kTitleBarRoom = 130;
 
     // playWhileOpen: the BPMPlay option; the headphone song starts when the dialog opens.
     CBpmDialog(Clock& clock, BpmCounterHooks hooks, bool playWhileOpen, QWidget* parent = nullptr);

@@ -292,26 +292,21 @@ void CConfigDialog::mousePressEvent(QMouseEvent* event)
         reject(); // like Cancel: nothing is written
         return;
     }
-    // The press already holds the mouse for this widget until the release.  The press
-    // point within the dialog stays under the cursor (the dialog has no frame).
-    m_bDragging = true;
-    m_dragOffset = event->position().toPoint();
+    // The window manager moves the dialog (it has no frame to be moved by); without one,
+    // the press point within the dialog stays under the cursor.
+    m_mover.Start(event->globalPosition().toPoint());
 }
 
 void CConfigDialog::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_bDragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    if (m_mover.Follow(event->globalPosition().toPoint(), event->buttons()))
         return;
-    }
     CBaseDialog::mouseMoveEvent(event);
 }
 
 void CConfigDialog::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_bDragging && event->button() == Qt::LeftButton) {
-        m_bDragging = false;
+    if (event->button() == Qt::LeftButton && m_mover.End())
         return;
-    }
     CBaseDialog::mouseReleaseEvent(event);
 }

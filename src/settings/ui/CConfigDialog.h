@@ -9,6 +9,7 @@
 // and a press in the small square at its top right corner closes it like Cancel.
 
 #include "controls/CBaseDialog.h"
+#include "controls/WindowMover.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -87,6 +88,5 @@ private:
     QListWidget* m_folders = nullptr;
     QPushButton* m_removeFolder = nullptr;
 
-    bool m_bDragging = false;
-    QPoint m_dragOffset; // the press point, in the dialog's own coordinates
+    WindowMover m_mover { *this }; // a press on the face moves the dialog
 };

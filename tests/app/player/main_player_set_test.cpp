@@ -256,8 +256,9 @@ std::vector<BadEntry> badEntries()
               f.write(QByteArray("This is a shopping list, not a song.\n").repeated(200));
           },
           " is not an MP3 file." },
-        { "a FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, " is not an MP3 file." },
-        { "a folder", [](const QString& p) { QDir().mkpath(p); }, " is not an MP3 file." },
+        { "a FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0644); },
+          " cannot be played: it is a named pipe (FIFO), not a song file." },
+        { "a folder", [](const QString& p) { QDir().mkpath(p); }, " cannot be played: it is a folder, not a song file." },
     };
     // Root reads a file whatever its permissions say.
     if (::geteuid() != 0) {

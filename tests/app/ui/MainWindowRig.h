@@ -52,6 +52,7 @@ public:
     QStringList texts; // the text of each box that opened, in order
     int ignored = 0;   // boxes whose button did not take the mouse
     int unexpected = 0;
+    int underDragCursor = 0; // boxes that opened under a cursor set for a drag
 
 private:
     struct Answer {
@@ -66,6 +67,8 @@ private:
         if (!box || !box->isVisible() || !box->windowHandle())
             return;
         texts << box->text();
+        if (QGuiApplication::overrideCursor())
+            ++underDragCursor;
         if (m_answers.isEmpty()) {
             ++unexpected;
             box->done(QMessageBox::Cancel);

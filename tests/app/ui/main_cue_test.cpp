@@ -42,7 +42,8 @@ struct CueRig : MainWindowRig {
     QTemporaryDir cards;
     QByteArray oldAudio = qgetenv("SPINHALL_AUDIO");
 
-    CueRig()
+    explicit CueRig(Boxes boxes = Boxes::Scripted)
+        : MainWindowRig(boxes)
     {
         qputenv("SPINHALL_AUDIO", "wav:" + cards.path().toLocal8Bit());
         for (const char* name : { "a", "b", "c", "d", "e", "f" })
@@ -335,6 +336,50 @@ private slots:
         QTest::mouseClick(list, Qt::LeftButton, {}, rig.playListRow(0));
         QCOMPARE(rig.playList().DropHighlightRow(), -1);
         QVERIFY(rig.messages.shown.isEmpty());
+    }
+
+    // A box that opens while a song is dragged (a card lost, a file that could not be
+    // written) takes the mouse: the drag ends there and drops nothing, and the drags and
+    // clicks after the box work as ever.
+    void aBoxOpenedMidDragEndsTheDrag()
+    {
+        CueRig rig(MainWindowRig::Boxes::Real);
+        BoxUser user;
+        CMainDialog& window = *rig.window;
+        QWidget* library = rig.library().viewport();
+        QWidget* list = rig.playList().viewport();
+        rig.fillPlayList({ "c.mp3", "d.mp3", "e.mp3" });
+        rig.selectInLibrary({ "a.mp3" });
+        const QPoint from = rig.libraryPoint("a.mp3");
+        rig.press(library, from);
+        rig.moveTo(library, from + QPoint(0, 3));
+        rig.moveTo(library, from + QPoint(0, 16));
+        rig.moveTo(list, rig.playListRow(1));
+        QCOMPARE(QWidget::mouseGrabber(), &window);
+        QCOMPARE(rig.playList().DropHighlightRow(), 1);
+
+        // The button is still down when the box opens; the DJ lets go over the window
+        // (blocked by the box), then clicks OK.
+        user.answerNext(QMessageBox::Ok, rig.handle(), rig.inWindow(list, rig.playListRow(1)));
+        rig.services.messages.show(Message { QStringLiteral("The sound card went away.") });
+        QCOMPARE(user.texts, QStringList { "The sound card went away." });
+        QCOMPARE(user.ignored, 0);
+        QCOMPARE(user.underDragCursor, 0);
+        QVERIFY(!QWidget::mouseGrabber());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(rig.playListTexts(), QStringList({ "c.mp3", "d.mp3", "e.mp3" }));
+        QCOMPARE(rig.playList().DropHighlightRow(), 1); // as after a release outside the lists
+
+        // A click on the play list is a click: it selects, drops nothing.
+        QTest::mouseClick(rig.handle(), Qt::LeftButton, {}, rig.inWindow(list, rig.playListRow(2)));
+        QCOMPARE(rig.playListTexts(), QStringList({ "c.mp3", "d.mp3", "e.mp3" }));
+        QCOMPARE(rig.playList().currentIndex().row(), 2);
+        // The next drag, of another kind, does what it says.
+        rig.dragSongs(list, rig.playListRow(2), list, rig.playListRow(0));
+        QCOMPARE(rig.playListTexts(), QStringList({ "e.mp3", "c.mp3", "d.mp3" }));
+        QVERIFY(!QWidget::mouseGrabber());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(user.unexpected, 0);
     }
 
     void aDragShowsWhereItCanDropAndScrollsThePlayList()

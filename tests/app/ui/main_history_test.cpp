@@ -252,8 +252,17 @@ private slots:
         QByteArray bytes;
         QVERIFY(readWholeFile(rig.home.paths().dataFile(QStringLiteral("CurrentPlayList.doc")), bytes));
         QCOMPARE(bytes.count('\n'), 3);
+        const QPoint corner = first.pos();
         first.close();
         rig.window.reset();
+        {
+            // Where the window stood, for the next start to put it there again.
+            CRegistrySettings reg(rig.store);
+            QVERIFY(reg.OpenOrCreate(QStringLiteral("Main Window\\")));
+            int left = -1, top = -1;
+            QVERIFY(reg.ReadDword(QStringLiteral("Left"), left) && reg.ReadDword(QStringLiteral("Top"), top));
+            QCOMPARE(QPoint(left, top), corner);
+        }
 
         CMainDialog& second = rig.start();
         QCOMPARE(rig.playListTexts(), (QStringList { "second.mp3", "first.mp3" }));

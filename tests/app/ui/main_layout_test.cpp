@@ -2,11 +2,14 @@
 
 #include "MainWindowRig.h"
 
+#include "app/MainFaceplate.h"
 #include "app/MainLayout.h"
 #include "app/MainResizeTables.h"
 #include "controls/CSplitBar.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QTableView>
 
 namespace {
 
@@ -32,6 +35,13 @@ QMap<int, QRect> geometries(const MainWindowRig& rig)
     for (int id : mainlayout::placedIds())
         g.insert(id, rig.rectOf(id));
     return g;
+}
+
+// The played list shows its headings and at least two whole rows.
+bool showsTwoRows(const MainWindowRig& rig)
+{
+    auto* played = rig.control<QTableView>(1012);
+    return played->viewport()->height() >= 2 * played->verticalHeader()->defaultSectionSize();
 }
 
 const QList<int> kEffectIds { 1104, 1105, 1106, 1108, 1109, 1110, 1121, 1111,
@@ -153,6 +163,81 @@ private slots:
         QCOMPARE(rig.rectOf(1012).bottom(), played.bottom());
         dragBar(*bar, -1000, false);
         QCOMPARE(rig.rectOf(1010).height(), 153);
+    }
+
+    // Enlarged, the bars dragged as far as they go, then shrunk back to the design size:
+    // each list keeps its minimum, the horizontal bar stays above the panels below it,
+    // and growing again gives the lists the whole growth.
+    void theListsKeepTheirMinimumsWhenTheWindowShrinks()
+    {
+        MainWindowRig rig;
+        rig.start();
+        auto* hBar = rig.control<CHSplitBar>(1171);
+        auto* vBar = rig.control<CVSplitBar>(1072);
+        const QMap<int, QRect> design = geometries(rig);
+
+        rig.window->resize(mainlayout::kDesignSize + QSize(300, 300));
+        dragBar(*hBar, 2000, false);
+        dragBar(*vBar, -2000, true);
+        const int minPlayed = rig.rectOf(1012).height(); // as small as the bar lets it be
+        QVERIFY(showsTwoRows(rig));
+        QVERIFY(minPlayed < design[1012].height());
+        QCOMPARE(rig.rectOf(1010).width(), 340);
+
+        rig.window->resize(mainlayout::kDesignSize);
+        QVERIFY(showsTwoRows(rig));
+        QCOMPARE(rig.rectOf(1012).height(), minPlayed);
+        QCOMPARE(rig.rectOf(1012).bottom(), design[1012].bottom());
+        QCOMPARE(rig.rectOf(1012).top(), hBar->geometry().bottom() + 2);
+        QVERIFY(hBar->geometry().bottom() < rig.rectOf(1104).top());
+        QVERIFY(rig.rectOf(1010).height() >= 153);
+        QCOMPARE(rig.rectOf(1010).width(), 340);
+        QCOMPARE(rig.rectOf(1010).right(), vBar->x() - 2);
+        QCOMPARE(rig.rectOf(1008).right(), design[1008].right());
+        QVERIFY(rig.rectOf(1008).width() >= 265);
+
+        rig.window->resize(mainlayout::kDesignSize + QSize(300, 300));
+        QCOMPARE(rig.rectOf(1012).height(), minPlayed + 300);
+        QCOMPARE(rig.rectOf(1010).width(), 640);
+        QCOMPARE(rig.rectOf(1008).right(), design[1008].right() + 300);
+    }
+
+    // Positions stored by an earlier run that a smaller window cannot hold (the played
+    // list's bar under the sound-effect panel, the library's bar over the play list)
+    // come back within range when the window opens.
+    void storedBarsOutOfRangeComeBackIntoRange()
+    {
+        MainWindowRig rig;
+        rig.storeDword(QStringLiteral("Main Window\\"), QStringLiteral("PlayListBar"), 640);
+        rig.storeDword(QStringLiteral("Main Window\\"), QStringLiteral("LibraryBar"), 20);
+        rig.start();
+        const QRect played = rig.rectOf(1012);
+        QVERIFY(showsTwoRows(rig));
+        QVERIFY(played.height() < mainlayout::designRect(1012).height());
+        QCOMPARE(played.bottom(), mainlayout::designRect(1012).bottom());
+        QVERIFY(rig.control(1171)->geometry().bottom() < played.top());
+        QCOMPARE(rig.rectOf(1010).width(), 340);
+    }
+
+    // The captions the window writes over and beside its controls are whole: no control
+    // covers any of their letters, at the design size and larger.
+    void captionsAreClearOfEveryControl()
+    {
+        MainWindowRig rig;
+        rig.start();
+        for (const QSize& size : { mainlayout::kDesignSize, mainlayout::kDesignSize + QSize(200, 150) }) {
+            rig.window->resize(size);
+            const QList<FaceplateCaption> captions = mainFaceplateCaptions(*rig.window);
+            QVERIFY(captions.size() >= 12);
+            for (const FaceplateCaption& c : captions) {
+                QVERIFY2(rig.window->rect().contains(c.textRect), qPrintable(c.text));
+                for (const QWidget* w : rig.window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (w->isVisible())
+                        QVERIFY2(!w->geometry().intersects(c.textRect),
+                                 qPrintable(QStringLiteral("%1 under %2").arg(c.text, w->objectName())));
+                }
+            }
+        }
     }
 };
 

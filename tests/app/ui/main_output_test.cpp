@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+#include <alsa/asoundlib.h>
+
 namespace {
 
 constexpr int kMasterSlider = 1069;
@@ -60,6 +62,17 @@ struct NoUsableCard {
         qputenv("SPINHALL_AUDIO", ("wav:" + dir.filePath("file/out")).toLocal8Bit());
     }
     ~NoUsableCard() { qputenv("SPINHALL_AUDIO", old); }
+};
+
+// The window over the test cards, with its OUTPUT panel at hand.
+struct OutputRig {
+    AlsaTestCards cards; // before the window opens a mixer
+    MainWindowRig rig;
+    CMainDialog& window = rig.start();
+    QComboBox* list = rig.control<QComboBox>(kMixerList);
+    CToolTipSlider* master = rig.control<CToolTipSlider>(kMasterSlider);
+    CToolTipSlider* wave = rig.control<CToolTipSlider>(kWaveSlider);
+    CDigitDisplay* waveDisplay = rig.control<CDigitDisplay>(kWaveDisplay);
 };
 
 } // namespace
@@ -156,9 +169,11 @@ private slots:
         QCOMPARE(list->currentText(), QStringLiteral("Second Card"));
         QCOMPARE(master->value(), 35535); // 30000
         QCOMPARE(rig.control<CDigitDisplay>(kMasterDisplay)->Value(), 45);
-        // No wave control on this card: the slider stays put, greyed, and writes nothing.
+        // No wave control on this card: the slider stays put, greyed, and writes nothing;
+        // its display shows no number.
         QVERIFY(!wave->isEnabled());
         QCOMPARE(wave->value(), 32639);
+        QVERIFY(!rig.control<CDigitDisplay>(kWaveDisplay)->HasValue());
         QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(wave->value(), 32639);
         QCOMPARE(cards.pcm("default"), 128L);
@@ -172,6 +187,75 @@ private slots:
         QTest::keyClick(list, Qt::Key_Up);
         QCOMPARE(master->value(), 65535);
         QVERIFY(wave->isEnabled());
+        QCOMPARE(rig.control<CDigitDisplay>(kWaveDisplay)->Value(), 50);
+    }
+
+    // A card unplugged and plugged in again (a USB card's reset, the sound server
+    // restarted): the list read anew keeps the card the DJ chose, and the sliders follow it.
+    void aLostCardComesBackAsTheDJsChoice()
+    {
+        OutputRig o;
+        o.list->setFocus();
+        QTest::keyClick(o.list, Qt::Key_Down);
+        QCOMPARE(o.list->currentText(), QStringLiteral("Second Card"));
+
+        o.cards.replug(QStringLiteral("second"));
+        o.cards.store(QStringLiteral("second"), 65535, 0);
+        QTRY_COMPARE(o.master->value(), 0); // read from the card as it came back
+        QCOMPARE(o.list->count(), 2);
+        QCOMPARE(o.list->currentText(), QStringLiteral("Second Card"));
+        QVERIFY(o.rig.messages.shown.isEmpty());
+        // It is watched again: another program's change shows.
+        QVERIFY(o.cards.changeFromOutside("second", "Master", 0));
+        QTRY_COMPARE(o.master->value(), 65535);
+        QCOMPARE(o.cards.master("default"), 49151L);
+    }
+
+    // A control the card's driver drops while the program runs: its slider goes grey and
+    // writes nothing, its display shows no number; the other control goes on.
+    void aControlRemovedAtRunTimeGreysItsSlider()
+    {
+        OutputRig o;
+        QVERIFY(o.wave->isEnabled());
+        QCOMPARE(o.waveDisplay->Value(), 50);
+
+        o.cards.removeControl(QStringLiteral("default"), QStringLiteral("PCM"));
+        QTRY_VERIFY(!o.wave->isEnabled());
+        QVERIFY(!o.waveDisplay->HasValue());
+        QVERIFY(o.master->isEnabled());
+        QTest::keyClick(o.window.controls().title, Qt::Key_Down, Qt::ControlModifier); // the wave key
+        QCOMPARE(o.wave->value(), 32639);
+        QVERIFY(o.cards.changeFromOutside("default", "Master", 0));
+        QTRY_COMPARE(o.master->value(), 65535);
+        QVERIFY(o.rig.messages.shown.isEmpty());
+    }
+
+    // With no mixer at all the OUTPUT panel is dead and looks it: the list and both
+    // sliders disabled, and no percentage shown for volumes that were never read.
+    void withoutAMixerTheOutputPanelShowsNothing()
+    {
+        QTemporaryDir dir;
+        QFile config(dir.filePath("asound.conf"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.close();
+        const QByteArray old = qgetenv("ALSA_CONFIG_PATH");
+        qputenv("ALSA_CONFIG_PATH", config.fileName().toLocal8Bit());
+        snd_config_update_free_global();
+        {
+            MainWindowRig rig;
+            rig.start();
+            QCOMPARE(rig.control<QComboBox>(kMixerList)->count(), 0);
+            QVERIFY(!rig.control<QComboBox>(kMixerList)->isEnabled());
+            for (int slider : { kMasterSlider, kWaveSlider })
+                QVERIFY(!rig.control(slider)->isEnabled());
+            for (int display : { kMasterDisplay, kWaveDisplay })
+                QVERIFY2(!rig.control<CDigitDisplay>(display)->HasValue(), qPrintable(QString::number(display)));
+        }
+        if (old.isEmpty())
+            qunsetenv("ALSA_CONFIG_PATH");
+        else
+            qputenv("ALSA_CONFIG_PATH", old);
+        snd_config_update_free_global();
     }
 
     void configureOpensTheDialogWhoseOkMovesTheHeadphonePlayer()

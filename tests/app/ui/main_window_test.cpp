@@ -447,6 +447,8 @@ private slots:
         MainWindowRig rig;
         rig.start();
         rig.window->pitchDisplay()->SetValue(100.0);
+        for (int id : { 1067, 1068 })
+            rig.control<CDigitDisplay>(id)->SetValue(100); // as read from a card at full volume
         const CGlyphStrip strip(res::kSmallGlyphs, 8, 11);
         const struct {
             int id;

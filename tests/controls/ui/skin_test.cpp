@@ -9,6 +9,11 @@
 #include "resources/SkinFont.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QPainter>
@@ -89,6 +94,48 @@ private slots:
         slider.setValue(300);
         QVERIFY(accentPixels(slider.grab().toImage()) > 2 * accentPixels(quarter));
         QCOMPARE(slider.grab().toImage(), slider.Render().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A control that does nothing looks it: each kind, drawn disabled, differs plainly
+    // from the same control drawn enabled.
+    void disabledControlsLookDisabled()
+    {
+        QSlider vertical(Qt::Vertical);
+        vertical.resize(24, 70);
+        QSlider horizontal(Qt::Horizontal);
+        horizontal.resize(140, 24);
+        CPositionSlider position;
+        position.setRange(0, 100);
+        position.setValue(40);
+        position.resize(300, 24);
+        QComboBox combo;
+        combo.addItem(QStringLiteral("Test Card"));
+        combo.resize(100, 22);
+        QPushButton push(QStringLiteral("Configure"));
+        push.resize(100, 26);
+        CBitmapButton picture(QStringLiteral("Find"), nullptr);
+        QLineEdit edit(QStringLiteral("A title"));
+        edit.resize(160, 24);
+        QCheckBox check(QStringLiteral("Enable Pitch Matching"));
+        check.resize(200, 22);
+
+        for (QWidget* w : std::initializer_list<QWidget*> { &vertical, &horizontal, &position, &combo, &push, &picture,
+                                                              &edit, &check }) {
+            w->setEnabled(true);
+            const QImage enabled = w->grab().toImage();
+            w->setEnabled(false);
+            const QImage disabled = w->grab().toImage();
+            int differ = 0;
+            for (int y = 0; y < enabled.height(); ++y)
+                for (int x = 0; x < enabled.width(); ++x) {
+                    const QColor a = enabled.pixelColor(x, y), b = disabled.pixelColor(x, y);
+                    differ += std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                         std::abs(a.blue() - b.blue()) })
+                              > 12;
+                }
+            const double share = double(differ) / (enabled.width() * enabled.height());
+            QVERIFY2(share > 0.04, qPrintable(QStringLiteral("%1: %2").arg(w->metaObject()->className()).arg(share)));
+        }
     }
 
     void comboDropsDownAsWideAsItsLongestEntry()

@@ -242,6 +242,40 @@ private slots:
         QCOMPARE(stored[1].m_strName, QStringLiteral("Ambient"));
     }
 
+    // The box lists names as a person reads them, and refuses a name the presets file
+    // cannot hold instead of storing it changed.
+    void presetNamesAreListedAlphabeticallyAndUnstorableOnesRefused()
+    {
+        Equalizer eq;
+        auto save = [&](const QString& name, bool closes) {
+            eq.presetCommand(QStringLiteral("Save Preset..."), [name, closes](CEqPresetDialog* box) {
+                // Typed key by key, as a keyboard (or its input method) gives the letters.
+                for (const QChar c : name)
+                    QTest::sendKeyEvent(QTest::Click, box->NameEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::mouseClick(box->OkButton(), Qt::LeftButton);
+                QCOMPARE(box->isVisible(), !closes);
+                if (!closes) {
+                    QCOMPARE(box->NameEdit()->text(), name); // kept, to be mended
+                    QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
+                }
+            });
+        };
+        for (const char* name : { "Zebra", "apple", "Club" })
+            save(QString::fromLatin1(name), true);
+        save(QStringLiteral("\u03a9mega"), false);
+        QCOMPARE(eq.messages.texts().size(), 1);
+        QVERIFY(eq.messages.texts()[0].contains(QStringLiteral("\u03a9mega")));
+        QCOMPARE(int(eq.dialog.Presets().size()), 3);
+
+        eq.presetCommand(QStringLiteral("Load Preset..."), [](CEqPresetDialog* box) {
+            QStringList names;
+            for (int row = 0; row < box->List()->count(); ++row)
+                names << box->List()->item(row)->text();
+            QCOMPARE(names, QStringList({ "apple", "Club", "Zebra" }));
+            QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
+        });
+    }
+
     void pluginDialogListsPluginsStartsAndConfiguresTheChosenModule()
     {
         PluginDialog p { "amp.so", "amp_1181.so" };

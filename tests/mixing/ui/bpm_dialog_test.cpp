@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QtTest>
 
 namespace {
@@ -54,6 +56,25 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(log.handedOver, QList<int>({ 125 }));
         QCOMPARE(log.stops, 1);
+    }
+
+    // The title bar has room for the whole caption beside the window's buttons, as the
+    // style lays a title bar out, rather than showing "...".
+    void theCaptionFitsItsTitleBar()
+    {
+        VirtualClock clock;
+        HookLog log;
+        CBpmDialog dlg(clock, log.hooks(), false);
+        dlg.show();
+        QStyleOptionTitleBar bar;
+        bar.initFrom(&dlg);
+        bar.rect = QRect(0, 0, dlg.width(), 22);
+        bar.text = dlg.windowTitle();
+        bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                            | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+        const QRect label = dlg.style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &dlg);
+        QVERIFY2(label.width() >= dlg.fontMetrics().horizontalAdvance(dlg.windowTitle()),
+                 qPrintable(QStringLiteral("%1 of %2").arg(label.width()).arg(dlg.width())));
     }
 
     void resetThenOkHandsOverTheAverageFromBeforeTheReset()

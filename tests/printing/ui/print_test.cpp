@@ -112,6 +112,27 @@ private slots:
         QCOMPARE(emptyJob.UnitHeadings(), std::vector<QStringList> { kAllColumns });
     }
 
+    // A printer's own margins are the edge it can reach, a few millimetres: the list keeps
+    // a margin fit for reading on every side, and wider ones chosen stay as they are.
+    void thePageKeepsAMarginOnEverySide()
+    {
+        Rig rig(3);
+        const QString file = rig.pdf("margins.pdf");
+        ListPrintJob job(printedListOf(rig.view));
+        const auto printerMargins = [file](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageMargins(QMarginsF(3, 3, 3, 25), QPageLayout::Millimeter);
+            return true;
+        };
+        QCOMPARE(job.Print(printerMargins), PrintResult::Printed);
+        const QMarginsF m = job.Printer().pageLayout().margins(QPageLayout::Millimeter);
+        for (qreal side : { m.left(), m.top(), m.right() })
+            QVERIFY2(side >= 15 - 0.01, qPrintable(QString::number(side)));
+        QCOMPARE(qRound(m.bottom()), 25);
+    }
+
     void cancelPrintsNothingAndABadFileFails()
     {
         Rig rig(3);

@@ -18,6 +18,11 @@
  * watches the file's folder with inotify: the inotify descriptor is the handle's poll
  * descriptor, and a change of the file is reported as a value event of each control
  * whose values moved, the writer's own handle included, as a kernel driver does.
+ *
+ * Two more lines play a card's life: a control whose line leaves the file is removed
+ * (a remove event, as when a driver drops a control), and a "Generation N" line that
+ * changes means the card was unplugged and plugged in again: every handle opened before
+ * fails with -ENODEV, as a kernel driver's handles do, and new handles work.
  */
 
 #include <alsa/asoundlib.h>
@@ -45,36 +50,56 @@ struct test_ctl {
     int present[kControls]; /* element offset -> control index */
     int count;
     long reported[kControls][kChannels];
+    int removed[kControls];
+    long generation;
 };
 
-static void read_state(const struct test_ctl* t, long values[kControls][kChannels])
+/* What the state file holds: each control's values (0 when its line is missing) and
+ * whether its line is there, and the card's generation. */
+struct state {
+    long values[kControls][kChannels];
+    int found[kControls];
+    long generation;
+};
+
+static void read_state(const struct test_ctl* t, struct state* st)
 {
-    memset(values, 0, sizeof(long) * kControls * kChannels);
+    memset(st, 0, sizeof *st);
     FILE* f = fopen(t->state, "r");
     if (!f)
         return;
-    char name[32];
-    long l, r;
-    while (fscanf(f, "%31s %ld %ld", name, &l, &r) == 3) {
+    char line[128];
+    while (fgets(line, sizeof line, f)) {
+        char name[32];
+        long l, r;
+        if (sscanf(line, "Generation %ld", &l) == 1) {
+            st->generation = l;
+            continue;
+        }
+        if (sscanf(line, "%31s %ld %ld", name, &l, &r) != 3)
+            continue;
         for (int c = 0; c < kControls; ++c) {
             if (strcmp(name, kStateNames[c]) == 0) {
-                values[c][0] = l;
-                values[c][1] = r;
+                st->values[c][0] = l;
+                st->values[c][1] = r;
+                st->found[c] = 1;
             }
         }
     }
     fclose(f);
 }
 
-static int write_state(const struct test_ctl* t, long values[kControls][kChannels])
+static int write_state(const struct test_ctl* t, const struct state* st)
 {
     char temp[PATH_MAX + 32];
     snprintf(temp, sizeof temp, "%s.%ld.tmp", t->state, (long)getpid());
     FILE* f = fopen(temp, "w");
     if (!f)
         return -errno;
+    fprintf(f, "Generation %ld\n", st->generation);
     for (int c = 0; c < kControls; ++c)
-        fprintf(f, "%s %ld %ld\n", kStateNames[c], values[c][0], values[c][1]);
+        if (st->found[c])
+            fprintf(f, "%s %ld %ld\n", kStateNames[c], st->values[c][0], st->values[c][1]);
     if (fclose(f) != 0 || rename(temp, t->state) != 0)
         return -errno;
     return 0;
@@ -137,28 +162,34 @@ static int test_get_integer_info(snd_ctl_ext_t* ext, snd_ctl_ext_key_t key, long
 static int test_read_integer(snd_ctl_ext_t* ext, snd_ctl_ext_key_t key, long* value)
 {
     struct test_ctl* t = ext->private_data;
-    long values[kControls][kChannels];
-    read_state(t, values);
+    struct state st;
+    read_state(t, &st);
+    if (st.generation != t->generation)
+        return -ENODEV;
     for (int ch = 0; ch < kChannels; ++ch)
-        value[ch] = values[key][ch];
+        value[ch] = st.values[key][ch];
     return 0;
 }
 
 static int test_write_integer(snd_ctl_ext_t* ext, snd_ctl_ext_key_t key, long* value)
 {
     struct test_ctl* t = ext->private_data;
-    long values[kControls][kChannels];
-    read_state(t, values);
+    struct state st;
+    read_state(t, &st);
+    if (st.generation != t->generation)
+        return -ENODEV;
+    if (!st.found[key] || t->removed[key])
+        return -ENOENT;
     int changed = 0;
     for (int ch = 0; ch < kChannels; ++ch) {
         if (value[ch] < 0 || value[ch] > t->max[key])
             return -EINVAL;
-        changed |= values[key][ch] != value[ch];
-        values[key][ch] = value[ch];
+        changed |= st.values[key][ch] != value[ch];
+        st.values[key][ch] = value[ch];
     }
     if (!changed)
         return 0;
-    const int err = write_state(t, values);
+    const int err = write_state(t, &st);
     return err < 0 ? err : 1;
 }
 
@@ -174,17 +205,26 @@ static int test_read_event(snd_ctl_ext_t* ext, snd_ctl_elem_id_t* id, unsigned i
     char buffer[4096] __attribute__((aligned(__alignof__(struct inotify_event))));
     while (read(ext->poll_fd, buffer, sizeof buffer) > 0) {
     }
-    long values[kControls][kChannels];
-    read_state(t, values);
+    struct state st;
+    read_state(t, &st);
+    if (st.generation != t->generation)
+        return -ENODEV; /* unplugged since this handle was opened */
     for (int i = 0; i < t->count; ++i) {
         const int c = t->present[i];
-        if (memcmp(values[c], t->reported[c], sizeof values[c]) == 0)
+        if (t->removed[c])
             continue;
-        memcpy(t->reported[c], values[c], sizeof values[c]);
+        unsigned int mask = SND_CTL_EVENT_MASK_VALUE;
+        if (!st.found[c]) {
+            t->removed[c] = 1;
+            mask = SND_CTL_EVENT_MASK_REMOVE;
+        } else if (memcmp(st.values[c], t->reported[c], sizeof st.values[c]) == 0) {
+            continue;
+        }
+        memcpy(t->reported[c], st.values[c], sizeof st.values[c]);
         snd_ctl_elem_id_set_interface(id, SND_CTL_ELEM_IFACE_MIXER);
         snd_ctl_elem_id_set_name(id, kElementNames[c]);
         snd_ctl_elem_id_set_numid(id, (unsigned)i + 1);
-        *event_mask = SND_CTL_EVENT_MASK_VALUE;
+        *event_mask = mask;
         return 1;
     }
     return -EAGAIN;
@@ -253,12 +293,15 @@ SND_CTL_PLUGIN_DEFINE_FUNC(spinhall_test)
     strcpy(t->folder, state);
     char* slash = strrchr(t->folder, '/');
     slash[slash == t->folder ? 1 : 0] = '\0';
+    struct state st;
+    read_state(t, &st);
     for (int c = 0; c < kControls; ++c) {
         t->max[c] = max[c];
-        if (max[c] > 0)
+        if (max[c] > 0 && st.found[c])
             t->present[t->count++] = c;
     }
-    read_state(t, t->reported);
+    memcpy(t->reported, st.values, sizeof t->reported);
+    t->generation = st.generation;
 
     t->ext.version = SND_CTL_EXT_VERSION;
     t->ext.card_idx = 0;
