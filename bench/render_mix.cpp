@@ -19,6 +19,11 @@
 // Last, songs at other rates than the card's 44.1 kHz, which the render converts: ten
 // 60 s songs at 48 kHz and ten at 22.05 kHz, each set listed by path (no tempo, so no
 // pitch matching).  Prints `48 kHz set × real time: X` and `22.05 kHz set × real time: X`.
+//
+// Usage: bench_render_mix [SET...], SET one of render, night, formats, 48, 22.05 (all when
+// none is named; one set alone is what a profiler wants).  With SPINHALL_BENCH_RENDERS=DIR set, each set's render is copied into DIR (mix.wav,
+// night.wav, formats.wav, 48 kHz.wav, 22.05 kHz.wav), so that two builds' renders of the
+// same songs can be compared byte for byte.
 
 #include "app/player/MixRenderer.h"
 #include "audio/AudioSource.h"
@@ -30,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -122,6 +128,12 @@ bool measure(const QString& listFile, const std::vector<QString>& files, const A
     }
     std::fclose(quiet);
     t.audioSeconds = QFile(out).size() / 176400.0;
+    const QString keep = qEnvironmentVariable("SPINHALL_BENCH_RENDERS");
+    if (!keep.isEmpty()) {
+        const QString copy = keep + QLatin1Char('/') + QFileInfo(out).fileName();
+        QFile::remove(copy);
+        QFile::copy(out, copy);
+    }
     return true;
 }
 
@@ -183,9 +195,10 @@ int runNightSet(const QString& home)
 // Ten 60 s songs at one rate, listed by path.
 struct RateSet {
     const char* name;
+    const char* arg; // as named on the command line
     int rate;
 };
-constexpr RateSet kRateSets[] = { { "48 kHz", 48000 }, { "22.05 kHz", 22050 } };
+constexpr RateSet kRateSets[] = { { "48 kHz", "48", 48000 }, { "22.05 kHz", "22.05", 22050 } };
 constexpr int kRateSetSongs = 10;
 constexpr int kRateSetSeconds = 60;
 
@@ -203,7 +216,7 @@ int runRateSet(const QString& home, const RateSet& set)
     const QString listFile = home + QStringLiteral("/set.doc");
     writeFileAtomically(listFile, playList);
     Timing t;
-    if (!measure(listFile, files, AppPaths::portable(home), home + QStringLiteral("/set.wav"), t))
+    if (!measure(listFile, files, AppPaths::portable(home), home + QLatin1Char('/') + QLatin1String(set.name) + QStringLiteral(".wav"), t))
         return 1;
     if (t.audioSeconds < kRateSetSongs * kRateSetSeconds * 0.8) {
         std::fprintf(stderr, "render_mix: the %s set stopped after %.0f s\n", set.name, t.audioSeconds);
@@ -246,12 +259,8 @@ int runOtherFormats(const QString& home)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runFirstSet()
 {
-    QCoreApplication app(argc, argv);
-    mpg123_init();
     QTemporaryDir home;
     const QString music = home.filePath(QStringLiteral("music"));
     QDir().mkpath(music);
@@ -286,16 +295,34 @@ int main(int argc, char** argv)
     }
     std::printf("render × real time: %.1f\n", t.audioSeconds / t.render);
     std::printf("render/decode: %.2f\n", t.render / t.floor);
+    return 0;
+}
 
-    QTemporaryDir night;
-    if (runNightSet(night.path()) != 0) {
-        std::fprintf(stderr, "render_mix: the night's set failed\n");
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    mpg123_init();
+    const QStringList named = app.arguments().mid(1);
+    const auto wanted = [&](const char* set) { return named.isEmpty() || named.contains(QLatin1String(set)); };
+    if (wanted("render") && runFirstSet() != 0)
         return 1;
+    if (wanted("night")) {
+        QTemporaryDir night;
+        if (runNightSet(night.path()) != 0) {
+            std::fprintf(stderr, "render_mix: the night's set failed\n");
+            return 1;
+        }
     }
-    QTemporaryDir formats;
-    if (runOtherFormats(formats.path()) != 0)
-        return 1;
+    if (wanted("formats")) {
+        QTemporaryDir formats;
+        if (runOtherFormats(formats.path()) != 0)
+            return 1;
+    }
     for (const RateSet& set : kRateSets) {
+        if (!wanted(set.arg))
+            continue;
         QTemporaryDir dir;
         if (runRateSet(dir.path(), set) != 0) {
             std::fprintf(stderr, "render_mix: the %s set failed\n", set.name);
