@@ -2,9 +2,17 @@
 // its rate, so the converter runs), 256 frames per call, against the real-time budget
 // of those 256 frames.  Also against a floor measured here: copying the same four
 // buffers' bytes into an output, the least any mixer must do.
+//
+// Then what a live recording and a live stream add to the callback: the same mix with
+// both their taps on the card (of their real sizes), emptied by a thread of their own
+// as the recorder's and streamer's workers do, against the same budget.  The goal is
+// under 1 % (0.01).
 
 #include "audio/AudioSystem.h"
 #include "audio/CardMixer.h"
+#include "audio/MixRecorder.h"
+#include "audio/MixStreamer.h"
+#include "audio/MixTap.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundCard.h"
 #include "audio/SoundDevice.h"
@@ -12,12 +20,14 @@
 #include "platform/VirtualClock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,8 +95,41 @@ int main()
         asm volatile("" : : "r"(out.data()) : "memory");
     });
 
+    MixTap recording(mixer.format(), MixRecorder::kTapFrames);
+    MixTap stream(mixer.format(), MixStreamer::kTapFrames);
+    // The taps' own work, too small to show as the difference of two whole mixes: each
+    // period pushed into both and taken out again on this thread, an upper bound of
+    // what the callback does (it only pushes).
+    std::vector<std::int16_t> taken(std::size_t(kPeriod) * 2);
+    const double pushes = secondsPerCall([&] {
+        recording.push(out.data(), kPeriod);
+        stream.push(out.data(), kPeriod);
+        recording.pop(taken.data(), kPeriod);
+        stream.pop(taken.data(), kPeriod);
+    });
+    // The whole mix with both taps on the card, emptied by a thread of their own.
+    std::atomic<bool> draining { true };
+    std::thread consumer([&] {
+        std::vector<std::int16_t> piece(std::size_t(4096) * 2);
+        while (draining.load()) {
+            if (recording.pop(piece.data(), 4096) + stream.pop(piece.data(), 4096) == 0)
+                std::this_thread::yield();
+        }
+    });
+    mixer.attachTap(&recording);
+    mixer.attachTap(&stream);
+    const double tapped = secondsPerCall([&] { mixer.mix(out.data(), kPeriod); });
+    mixer.detachTap(&recording);
+    mixer.detachTap(&stream);
+    draining.store(false);
+    consumer.join();
+    if (recording.droppedFrames() + stream.droppedFrames() > 0)
+        std::fprintf(stderr, "note: the taps' reader fell behind; part of the pushes were drops\n");
+
     const double budget = double(kPeriod) / kCardFormat.rate;
     std::printf("mix callback/period budget: %.5f\n", mix / budget);
     std::printf("mix callback/copy floor: %.1f\n", mix / copy);
+    std::printf("recording and stream taps/period budget: %.6f\n", pushes / budget);
+    std::printf("mix callback with recording and stream/period budget: %.5f\n", tapped / budget);
     return 0;
 }

@@ -9,6 +9,7 @@ PACKAGES=(
   libgl-dev
   portaudio19-dev libmpg123-dev libsamplerate0-dev libsoxr-dev libasound2-dev ladspa-sdk swh-plugins cmt libtag1-dev
   libsndfile1-dev libvorbis-dev libavformat-dev libavcodec-dev libavutil-dev
+  libmp3lame-dev libflac-dev libogg-dev libshout-dev icecast2
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   lame xvfb xauth fonts-dejavu-core fonts-wqy-microhei dbus-daemon
   desktop-file-utils appstream

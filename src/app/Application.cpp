@@ -5,12 +5,15 @@
 #include "app/player/MixRenderer.h"
 #include "app/QtServices.h"
 #include "app/SignalHandling.h"
+#include "app/SingleCopy.h"
 #include "controls/CShapedSplash.h"
 #include "controls/SpinhallStyle.h"
 #include "resources/ResourceIds.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
+#include "platform/LocalHandover.h"
+#include "platform/Messages.h"
 #include "settings/RegistrySettings.h"
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <variant>
 
 #include <unistd.h>
 
@@ -41,7 +45,8 @@ const char* const kUsage =
     "                   uses the stored settings and song database and changes neither\n"
     "  --seconds N      with --render-mix: stop after N seconds of audio\n"
     "  --cue FILE       with --render-mix: also write the track list as a CUE sheet\n"
-    "                   (each song's title, artist and start in OUT.wav)\n"
+    "                   (each song's title, artist and start in OUT.wav); a set of\n"
+    "                   more than 99 songs gets one per 99 (mix.cue, mix-2.cue...)\n"
     "  -h, --help       show this help and exit\n"
     "  -v, --version    show the version and exit\n"
     "\n"
@@ -141,27 +146,32 @@ int runSpinhall(int argc, char** argv)
 
     QGuiApplication::setDesktopFileName(desktopFileId());
 
-    // Opened from a file manager while Spinhall runs: the running one queues the files.
-    // A second program on the same cards and files is never started for them.
-    switch (files.isEmpty() ? Handover::NoneRunning : openInRunningInstance(files)) {
-    case Handover::Taken:
-        return 0;
-    case Handover::NoAnswer:
-        std::fputs("spinhall: the Spinhall already running did not take the files\n", stderr);
-        return 1;
-    case Handover::NoneRunning:
-        break;
-    }
-
-    applySpinhallStyle(app);
-
     const AppPaths paths = AppPaths::fromEnvironment();
     paths.ensureDirs();
-    // Saves cut short by a kill or a power loss leave their temporary files behind.
-    removeStaleTemporaries(paths.dataDir());
     std::unique_ptr<Clock> clock = makeRealClock();
     QtMessageService messages;
     QtFileDialogs fileDialogs;
+
+    // One window per data folder: opened from a file manager while Spinhall runs, the
+    // running one queues the files.  A second program on the same cards and files is
+    // never started for them.  A box nobody can see (no display) is said on stderr only.
+    ConsoleMessages console;
+    const QString platform = QGuiApplication::platformName();
+    const bool noDisplay = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    auto claim = claimDataFolder(paths, files, *clock, noDisplay ? static_cast<MessageService&>(console) : messages);
+    if (const int* exitCode = std::get_if<int>(&claim))
+        return *exitCode;
+    const std::unique_ptr<DataFolderLock> folderLock = std::move(std::get<std::unique_ptr<DataFolderLock>>(claim));
+    // Later starts hand their files over here; those that come before the window exists wait.
+    HandoverServer handover(paths.dataDir(), *clock);
+    if (QString error; folderLock->state() == DataFolderLock::State::Held && !handover.listen(&error))
+        std::fprintf(stderr, "spinhall: warning: a second start cannot hand its files to this one (%s)\n",
+                     error.toLocal8Bit().constData());
+
+    applySpinhallStyle(app);
+
+    // Saves cut short by a kill or a power loss leave their temporary files behind.
+    removeStaleTemporaries(paths.dataDir());
     Services services { *clock, messages, fileDialogs, paths };
     SettingsStore settingsStore(paths.settingsFile());
 
@@ -187,6 +197,13 @@ int runSpinhall(int argc, char** argv)
     dialog.OnInitDialog();
     if (!files.isEmpty())
         dialog.OpenFiles(files);
+    handover.setReceiver([&dialog](const QStringList& paths) {
+        if (!paths.isEmpty())
+            dialog.OpenFiles(paths);
+        dialog.showNormal();
+        dialog.raise();
+        dialog.activateWindow();
+    });
     dialog.exec();
     dialog.OnClose();
     return 0;

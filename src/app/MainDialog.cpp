@@ -20,6 +20,7 @@
 #include "mixing/LoopControl.h"
 #include "platform/BackgroundFileWriter.h"
 #include "platform/Messages.h"
+#include "playlists/CurrentPlayList.h"
 #include "playlists/PlayListCommands.h"
 #include "playlists/PlayListModel.h"
 #include "playlists/PlayedHistory.h"
@@ -64,6 +65,8 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     setObjectName(QStringLiteral("102"));
     // The design size: the resizable layout measures every change from it.
     resize(mainlayout::kDesignSize);
+    // A large drop must not hold up the window and the deck timers.
+    m_pPlayListModel->MeasureLengthsInBackground(services.clock);
     CreatePlayedList();
     CreatePlayer();
     CreateHeadphone();
@@ -144,7 +147,7 @@ bool CMainDialog::OnInitDialog()
     ApplyDirectoryFilter();
     m_controls.playList->viewport()->update();
     m_pPlayedHistory->LoadPlayedList(); // 17.
-    RestorePlayList();
+    m_pCurrentPlayList->Restore();
     SetUpDuckSlider();           // 18.
     SetToolTips();               // 19.
     SetUpMixLengthSlider();      // 20.
@@ -196,7 +199,7 @@ void CMainDialog::SaveState()
     // folder still keeps its files.
     if (m_services.paths.dataWritable()) {
         m_pPlayedHistory->SavePlayedList(); // 1.
-        SavePlayListNow();
+        m_pCurrentPlayList->SaveNow();
         // 2. The song database, once there is one: a first scan still running has nothing
         // to save yet.
         if (m_pLibrary->IsComplete())

@@ -23,6 +23,7 @@
 
 class AudioSystem;
 class BackgroundFileWriter;
+class CurrentPlayList;
 class CSongRecord;
 class PlayedHistory;
 class PlayedListCommands;
@@ -266,9 +267,6 @@ private:
     void ConnectSessionKeeping();
     void RestoreWindowPlacement();
     void SaveWindowPlacement();
-    void RestorePlayList();
-    void SavePlayListSoon();
-    bool SavePlayListNow();
 
     // The desktop: the session bus, files to open (MainDialogDesktop.cpp).
     void StartMediaKeys();
@@ -312,8 +310,8 @@ private:
     std::unique_ptr<PlayedListModel> m_pPlayedModel;
     std::unique_ptr<PlayedListCommands> m_pPlayedCommands;
     std::unique_ptr<PlayedHistory> m_pPlayedHistory;
+    std::unique_ptr<CurrentPlayList> m_pCurrentPlayList; // after the writer and the play list it saves
     PrinterChooser m_printerChooser;
-    bool m_bPlayListSavePending = false;
     std::unique_ptr<MixerSystem> m_pMixerSystem;
     std::unique_ptr<HardwareMixer> m_pMixer;
     CTransportBitmap* m_pPressedBitmap = nullptr; // the bitmap holding the mouse, if any

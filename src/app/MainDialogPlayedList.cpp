@@ -21,14 +21,13 @@
 
 void CMainDialog::CreatePlayedList()
 {
-    // A save that fails while music plays is said once, on this thread.
+    // A save that fails while music plays is said once, on this thread; so is a file saved
+    // without its backup.
     m_pFileWriter = std::make_unique<BackgroundFileWriter>(
-        m_services.clock, [window = QPointer<CMainDialog>(this)](const QString& path, const QString& error) {
+        m_services.clock,
+        [window = QPointer<CMainDialog>(this)](WriteFault fault, const QString& path, const QString& error) {
             if (window)
-                window->m_services.messages.show({ QStringLiteral("\"%1\" could not be saved (%2). Spinhall will keep "
-                                                                  "trying after every change.")
-                                                       .arg(path, error),
-                                                   appTitle(), MsgIcon::Warning });
+                window->m_services.messages.show({ writeFaultMessage(fault, path, error), appTitle(), MsgIcon::Warning });
         });
     m_pPlayedModel = std::make_unique<PlayedListModel>();
     m_pPlayedCommands = std::make_unique<PlayedListCommands>(*m_pPlayedModel, *m_pPlayListModel, m_pLibrary->m_arrSongs,
@@ -47,10 +46,11 @@ void CMainDialog::ConnectPlayedList()
 void CMainDialog::LogPlayed(const CSongRecord* song, const QString& path)
 {
     // The length is the "Len" text of the play list entry being started, which is still
-    // at the front; anything else is measured from the file.
+    // at the front; anything else, and a length still being measured, is measured from
+    // the file.
     QString length;
     const PlayListEntry* front = m_pPlayListModel->FrontEntry();
-    if (front && ResolvePlayListEntry(*front, m_pLibrary->m_arrSongs).path == path)
+    if (front && !front->lengthPending && ResolvePlayListEntry(*front, m_pLibrary->m_arrSongs).path == path)
         length = front->length;
     else
         length = lengthTextOf(path);

@@ -1,7 +1,6 @@
 // What the window keeps from one run to the next besides the settings: the play list
-// (saved in the background after every change, so a crash or a power cut loses nothing
-// queued), the window's place and size and the positions of the two bars between the
-// lists.
+// (playlists/CurrentPlayList.h), the window's place and size and the positions of the
+// two bars between the lists.
 
 #include "app/MainDialog.h"
 
@@ -9,27 +8,13 @@
 #include "controls/CSplitBar.h"
 #include "controls/WindowPlacement.h"
 #include "library/SongLibrary.h"
-#include "platform/AtomicFile.h"
-#include "platform/BackgroundFileWriter.h"
-#include "platform/Clock.h"
-#include "platform/Messages.h"
-#include "playlists/PlayListCommands.h"
-#include "playlists/PlayListFile.h"
-#include "playlists/PlayListModel.h"
-#include "playlists/PlayListResolve.h"
+#include "playlists/CurrentPlayList.h"
 #include "settings/RegistrySettings.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 
 namespace {
-
-// The play list as it stands, in the play list file format, in the data folder.
-const QString kPlayListFile = QStringLiteral("CurrentPlayList.doc");
-// Changes in a burst (a file loaded, many songs dropped) make one save.
-constexpr int kPlayListSaveDelayMs = 300;
 
 // The window's place and size (when it was neither maximised nor full screen) and the bars.
 const QString kWindowKey = QStringLiteral("Main Window\\");
@@ -44,76 +29,9 @@ const QString kLibraryBar = QStringLiteral("LibraryBar");   // 1072, its left ed
 
 void CMainDialog::ConnectSessionKeeping()
 {
-    PlayListModel* list = m_pPlayListModel.get();
-    connect(list, &QAbstractItemModel::rowsInserted, this, &CMainDialog::SavePlayListSoon);
-    connect(list, &QAbstractItemModel::rowsRemoved, this, &CMainDialog::SavePlayListSoon);
-    connect(list, &QAbstractItemModel::rowsMoved, this, &CMainDialog::SavePlayListSoon);
-    connect(list, &QAbstractItemModel::modelReset, this, &CMainDialog::SavePlayListSoon);
-    connect(list, &QAbstractItemModel::dataChanged, this, &CMainDialog::SavePlayListSoon);
-}
-
-namespace {
-
-QByteArray playListBytes(const PlayListModel& list, const CSongArray& songs)
-{
-    QStringList paths;
-    paths.reserve(list.GetCount());
-    for (const PlayListEntry& entry : list.Entries())
-        paths.append(ResolvePlayListEntry(entry, songs).path);
-    return formatPlayListFile(paths);
-}
-
-} // namespace
-
-void CMainDialog::SavePlayListSoon()
-{
-    if (m_bPlayListSavePending)
-        return;
-    m_bPlayListSavePending = true;
-    m_services.clock.singleShot(kPlayListSaveDelayMs, [window = QPointer<CMainDialog>(this)] {
-        if (!window || !window->m_bPlayListSavePending)
-            return;
-        window->m_bPlayListSavePending = false;
-        window->m_services.paths.ensureDirs();
-        window->m_pFileWriter->Write(window->m_services.paths.dataFile(kPlayListFile),
-                                     playListBytes(*window->m_pPlayListModel, window->m_pLibrary->m_arrSongs));
-    });
-}
-
-bool CMainDialog::SavePlayListNow()
-{
-    m_bPlayListSavePending = false;
-    QString error;
-    if (m_services.paths.ensureDirs()
-        && m_pFileWriter->WriteNow(m_services.paths.dataFile(kPlayListFile),
-                                   playListBytes(*m_pPlayListModel, m_pLibrary->m_arrSongs), 0, &error))
-        return true;
-    m_services.messages.show({ QStringLiteral("The play list could not be kept for the next start (%1).")
-                                   .arg(error.isEmpty() ? m_services.paths.dataFile(kPlayListFile) : error),
-                               appTitle(), MsgIcon::Warning });
-    return false;
-}
-
-void CMainDialog::RestorePlayList()
-{
-    const QString path = m_services.paths.dataFile(kPlayListFile);
-    QByteArray bytes;
-    if (!readWholeFile(path, bytes) || bytes.isEmpty())
-        return;
-    if (!parsePlayListFile(bytes)) {
-        // Never overwrite what may still be mended by hand.
-        const QString aside = setAsideDamaged(path);
-        m_services.messages.show({ aside.isEmpty()
-                                       ? QStringLiteral("The play list of the last run \"%1\" is damaged and was not "
-                                                        "loaded.")
-                                             .arg(path)
-                                       : QStringLiteral("The play list of the last run was damaged and was not "
-                                                        "loaded. It was kept as \"%1\".")
-                                             .arg(aside),
-                                   appTitle(), MsgIcon::Warning });
-        return;
-    }
-    m_pPlayListCommands->LoadPlaylistFile(path);
+    m_pCurrentPlayList = std::make_unique<CurrentPlayList>(
+        CurrentPlayList::Deps { *m_pPlayListModel, *m_pPlayListCommands, m_pLibrary->m_arrSongs, m_services.messages,
+                                *m_pFileWriter, m_services.clock, m_services.paths });
 }
 
 void CMainDialog::RestoreWindowPlacement()

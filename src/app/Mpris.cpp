@@ -219,10 +219,12 @@ QStringList openedMimeTypes()
              QStringLiteral("application/vnd.apple.mpegurl"), QStringLiteral("audio/x-scpls") };
 }
 
-Handover openInRunningInstance(const QStringList& paths, const QString& connectionName)
+Handover openInRunningInstance(const QStringList& paths, const QString& connectionName, qint64 owner)
 {
     QDBusConnection bus = busFor(connectionName);
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kServiceName).value())
+        return Handover::NoneRunning;
+    if (owner != 0 && qint64(bus.interface()->servicePid(kServiceName).value()) != owner)
         return Handover::NoneRunning;
     // The calls are answered while this waits, so it works even when the service lives
     // in this very process.

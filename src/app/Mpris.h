@@ -38,9 +38,11 @@ QString desktopFileId();
 QStringList openedMimeTypes();
 
 // Hands the files to a Spinhall already running in this session (through OpenUri, then
-// Raise) and waits up to five seconds for its answers.
+// Raise) and waits up to five seconds for its answers.  With an owner given, only the
+// process of that id counts as running: another copy (on another data folder) is not
+// handed anything.
 enum class Handover { NoneRunning, Taken, NoAnswer };
-Handover openInRunningInstance(const QStringList& paths, const QString& connectionName = QString());
+Handover openInRunningInstance(const QStringList& paths, const QString& connectionName = QString(), qint64 owner = 0);
 // The MPRIS Metadata map of a snapshot.
 QVariantMap mprisMetadata(const MprisSnapshot& s);
 

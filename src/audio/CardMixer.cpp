@@ -2,6 +2,7 @@
 
 #include "audio/AudioThread.h"
 #include "audio/MixFrames.h"
+#include "audio/MixTap.h"
 #include "audio/Voice.h"
 
 #include <algorithm>
@@ -18,18 +19,11 @@ constexpr double kMaxRatio = 256.0;
 // Volume and pan changes are spread over this many ms so a step never clicks.
 constexpr std::uint32_t kRampMs = 5;
 
-// Round to nearest and saturate.  The clamp keeps the truncating conversion in range;
-// a plain conversion instead of lrintf lets the loop run without a library call.
-inline std::int16_t saturate(float s) noexcept
-{
-    s = std::clamp(s, -32768.0f, 32767.0f);
-    return static_cast<std::int16_t>(s < 0.0f ? s - 0.5f : s + 0.5f);
-}
-
 // sum[0, 2n) += (or, when assigning, =) in scaled by the voice's gain, which moves by one
-// step a frame while a ramp runs.
+// step a frame while a ramp runs, and by its makeup gain (exact when 1).
 void addScaled(Voice& v, const float* in, float* sum, PcmFrames n, bool assign) noexcept
 {
+    const float makeup = v.makeup.load(std::memory_order_relaxed);
     PcmFrames i = 0;
     for (; i < n && v.rampLeft > 0; ++i) {
         if (--v.rampLeft == 0) {
@@ -38,13 +32,13 @@ void addScaled(Voice& v, const float* in, float* sum, PcmFrames n, bool assign) 
             v.gain.left += v.step.left;
             v.gain.right += v.step.right;
         }
-        const float l = in[2 * i] * v.gain.left;
-        const float r = in[2 * i + 1] * v.gain.right;
+        const float l = in[2 * i] * (v.gain.left * makeup);
+        const float r = in[2 * i + 1] * (v.gain.right * makeup);
         sum[2 * i] = assign ? l : sum[2 * i] + l;
         sum[2 * i + 1] = assign ? r : sum[2 * i + 1] + r;
     }
-    const float gl = v.gain.left;
-    const float gr = v.gain.right;
+    const float gl = v.gain.left * makeup;
+    const float gr = v.gain.right * makeup;
     if (assign) {
         for (; i < n; ++i) {
             sum[2 * i] = in[2 * i] * gl;
@@ -58,6 +52,19 @@ void addScaled(Voice& v, const float* in, float* sum, PcmFrames n, bool assign) 
     }
 }
 
+// Replaces the first slot holding from with to (a voice or tap attached: from null;
+// detached: to null); false when no slot holds from.
+template<class T, std::size_t N>
+bool swapSlot(std::array<std::atomic<T*>, N>& table, T* from, T* to)
+{
+    for (auto& slot : table) {
+        T* expected = from;
+        if (slot.compare_exchange_strong(expected, to))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CardMixer::CardMixer(const PcmFormat& cardFormat)
@@ -67,6 +74,7 @@ CardMixer::CardMixer(const PcmFormat& cardFormat)
     , m_in(std::size_t(std::max(kInFrames, kStepFrames)) * 2)
     , m_out(std::size_t(kStepFrames) * 2)
     , m_fade(std::size_t(kFadeFrames) * 2)
+    , m_limiter(cardFormat.rate)
 {
 }
 
@@ -74,23 +82,24 @@ CardMixer::~CardMixer() = default;
 
 bool CardMixer::attach(Voice* voice)
 {
-    for (auto& slot : m_slots) {
-        Voice* expected = nullptr;
-        if (slot.compare_exchange_strong(expected, voice))
-            return true;
-    }
-    return false;
+    return swapSlot<Voice>(m_slots, nullptr, voice);
 }
 
 void CardMixer::detach(Voice* voice)
 {
-    for (auto& slot : m_slots) {
-        Voice* expected = voice;
-        if (slot.compare_exchange_strong(expected, nullptr)) {
-            waitForPass();
-            return;
-        }
-    }
+    if (swapSlot<Voice>(m_slots, voice, nullptr))
+        waitForPass();
+}
+
+bool CardMixer::attachTap(MixTap* tap)
+{
+    return swapSlot<MixTap>(m_taps, nullptr, tap);
+}
+
+void CardMixer::detachTap(MixTap* tap)
+{
+    if (swapSlot<MixTap>(m_taps, tap, nullptr))
+        waitForPass();
 }
 
 void CardMixer::waitForPass() const
@@ -109,11 +118,18 @@ void CardMixer::mix(std::int16_t* out, PcmFrames frames) noexcept
 {
     AudioThreadScope scope;
     m_passes.fetch_add(1);
+    std::int16_t* const begin = out;
+    const PcmFrames total = frames;
     while (frames > 0) {
         const PcmFrames n = std::min(frames, kStepFrames);
         mixStep(out, n);
         out += std::size_t(n) * 2;
         frames -= n;
+    }
+    // Last: the taps get the output exactly as the card plays it.
+    for (auto& slot : m_taps) {
+        if (MixTap* tap = slot.load())
+            tap->push(begin, total);
     }
     m_passes.fetch_add(1);
 }
@@ -126,13 +142,12 @@ void CardMixer::mixStep(std::int16_t* out, PcmFrames frames) noexcept
         if (Voice* v = slot.load())
             written = mixVoice(*v, frames, !written) || written;
     }
-    const std::size_t samples = std::size_t(frames) * 2;
     if (!written) {
-        std::memset(out, 0, samples * sizeof *out);
+        std::memset(out, 0, std::size_t(frames) * 2 * sizeof *out);
+        m_limiter.rest(frames);
         return;
     }
-    for (std::size_t i = 0; i < samples; ++i)
-        out[i] = saturate(m_sum[i]);
+    m_limiter.process(m_sum.data(), out, frames);
 }
 
 bool CardMixer::mixVoice(Voice& v, PcmFrames frames, bool first) noexcept

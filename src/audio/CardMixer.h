@@ -1,25 +1,31 @@
 #pragma once
 // The software mixer of one sound card: every playing buffer on the card is read at its
 // play cursor, brought to the card's format (16-bit stereo at the card's rate), scaled
-// by its volume and pan, and summed with saturation.
+// by its volume, pan and makeup gain, and summed; the sum goes through a peak limiter
+// (PeakLimiter.h) that rounds off what would pass full scale and leaves the rest exact.
 //
 // Threads: mix() runs on the card's audio thread (a PortAudio callback or the pulling
 // worker of a null or wav card) and never waits, allocates or does I/O.  attach(),
-// detach() and waitForPass() run on the owners' threads; detach and waitForPass may wait
-// for one mixing pass in progress to end, never the other way round.
+// detach(), their tap forms and waitForPass() run on the owners' threads; the detaches
+// and waitForPass may wait for one mixing pass in progress to end, never the other way
+// round.
 
 #include "audio/PcmFormat.h"
+#include "audio/PeakLimiter.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
+class MixTap;
 struct Voice;
 
 class CardMixer {
 public:
     static constexpr int kMaxVoices = 32;
+    // Consumers of the finished output (a recording, a stream).
+    static constexpr int kMaxTaps = 4;
     // Frames mixed per inner step; longer requests are mixed in several steps.
     static constexpr PcmFrames kStepFrames = 1024;
     // A voice whose rate is back to the card's leaves the converter by a crossfade of
@@ -40,6 +46,11 @@ public:
     bool attach(Voice* voice);
     // Takes a voice back; when it returns the mixer no longer reads it.
     void detach(Voice* voice);
+    // Hands the card's output, as it leaves the mixer, to a tap as well; false when
+    // every tap slot is taken.
+    bool attachTap(MixTap* tap);
+    // Takes a tap back; when it returns the mixer no longer writes to it.
+    void detachTap(MixTap* tap);
     // Returns once a mixing pass that was running at the call (if any) has ended.
     void waitForPass() const;
 
@@ -69,6 +80,7 @@ private:
 
     const PcmFormat m_format;
     std::array<std::atomic<Voice*>, kMaxVoices> m_slots {};
+    std::array<std::atomic<MixTap*>, kMaxTaps> m_taps {};
     // Odd while a pass runs; lets owners wait for the end of a pass without a lock.
     std::atomic<std::uint64_t> m_passes { 0 };
 
@@ -79,4 +91,5 @@ private:
     std::vector<float> m_in;
     std::vector<float> m_out;
     std::vector<float> m_fade;
+    PeakLimiter m_limiter;
 };

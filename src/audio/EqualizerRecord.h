@@ -19,3 +19,15 @@ inline double equalizerBandGain(std::int8_t value)
 {
     return std::pow(10.0, value * 0.24 / 20.0);
 }
+
+// The room a record needs so that its boosts never pass full scale inside the decoder:
+// the smallest power of two at least as large as its largest band gain, 1 for a record
+// that boosts nothing.  The decoder divides every band by it and the card multiplies the
+// song back up, exactly, before its limiter (a power of two scales floats without error).
+inline float equalizerHeadroom(const EqualizerRecord& record)
+{
+    std::int8_t most = 0;
+    for (std::int8_t value : record)
+        most = value > most ? value : most;
+    return most > 0 ? float(std::exp2(std::ceil(std::log2(equalizerBandGain(most))))) : 1.0f;
+}

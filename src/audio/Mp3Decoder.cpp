@@ -47,6 +47,7 @@ bool CMp3Decoder::Open(const QString& path)
     m_format = PcmFormat { info.rate, 16, info.channels };
     m_nBlockSize = info.samplesPerFrame * m_format.blockAlign();
     m_nDuration = static_cast<std::uint32_t>(info.lengthSamples * 1000 / info.rate);
+    m_nSongBytes = SongBytes(info.lengthSamples) * m_format.blockAlign();
     m_nBlockCount = static_cast<std::uint32_t>(m_format.msToBytes(m_nDuration) / m_nBlockSize);
     if (m_nBlockCount == 0) {
         m_stream->close();
@@ -74,7 +75,11 @@ void CMp3Decoder::Close()
 CMp3Decoder::SeekPoint CMp3Decoder::PlanSeek(const PcmFormat& format, PcmBytes blockSize, std::uint32_t durationMs,
                                              std::uint32_t ms)
 {
-    const SongBytes bytes = format.msToBytes(std::min(ms, durationMs));
+    return PlanSeekToByte(format, blockSize, format.msToBytes(std::min(ms, durationMs)));
+}
+
+CMp3Decoder::SeekPoint CMp3Decoder::PlanSeekToByte(const PcmFormat& format, PcmBytes blockSize, SongBytes bytes)
+{
     SeekPoint point;
     point.blockIndex = static_cast<std::uint32_t>(bytes / blockSize);
     const PcmBytes offset = PcmBytes(bytes % blockSize) / format.blockAlign() * format.blockAlign();
@@ -86,13 +91,14 @@ CMp3Decoder::SeekPoint CMp3Decoder::PlanSeek(const PcmFormat& format, PcmBytes b
     return point;
 }
 
-PcmBytes CMp3Decoder::Seek(std::uint32_t ms)
+PcmBytes CMp3Decoder::SeekToByte(SongBytes position)
 {
     if (!m_bOpen) {
         m_messages.inform(QStringLiteral("Could not seek because file not open"));
         return 0;
     }
-    const SeekPoint point = PlanSeek(m_format, m_nBlockSize, m_nDuration, ms);
+    position = std::min(position, m_nSongBytes);
+    const SeekPoint point = PlanSeekToByte(m_format, m_nBlockSize, position - position % m_format.blockAlign());
     const std::int64_t firstSample = std::max<std::int64_t>(0, point.streamStart) / m_format.blockAlign();
     if (!m_stream->seek(firstSample))
         m_messages.inform(QStringLiteral("Could not seek to position"));
@@ -101,6 +107,15 @@ PcmBytes CMp3Decoder::Seek(std::uint32_t ms)
     m_nStreamPos = point.streamStart;
     m_bAtEnd = false;
     return m_nStartSkip;
+}
+
+SongBytes CMp3Decoder::SongEnd() const
+{
+    if (!m_bOpen)
+        return 0;
+    if (m_bAtEnd && m_nStreamPos >= 0)
+        return std::min(m_nSongBytes, SongBytes(m_nStreamPos));
+    return m_nSongBytes;
 }
 
 PcmBytes CMp3Decoder::ReadBytes(void* destination, PcmBytes bytes)
@@ -171,8 +186,13 @@ void CMp3Decoder::SetDspFilter(DspFilter* filter)
 
 void CMp3Decoder::applyEqualizer()
 {
+    // Boosts are made inside the decoder's 16-bit output, where they would clip: they are
+    // scaled down by the headroom, a power of two, so that a record without boosts
+    // decodes exactly as a flat one.
+    m_fHeadroom = equalizerHeadroom(m_eqRecord);
     for (int channel = 0; channel < 2; ++channel) {
         for (int band = 0; band < kEqualizerBands; ++band)
-            m_stream->setBandGain(channel, band, equalizerBandGain(m_eqRecord[channel * kEqualizerBands + band]));
+            m_stream->setBandGain(channel, band,
+                                  equalizerBandGain(m_eqRecord[channel * kEqualizerBands + band]) / m_fHeadroom);
     }
 }

@@ -62,10 +62,9 @@ public:
     void Close();
     bool IsOpen() const override { return m_bOpen; }
 
-    // Positions the stream at ms (clamped to the duration) and returns the start skip.
-    // "Could not seek because file not open" (returns 0) when not open; "Could not seek
-    // to position" when the file refuses the seek.
-    PcmBytes Seek(std::uint32_t ms) override;
+    // Seek(ms) and SeekToByte: "Could not seek because file not open" (returns 0) when
+    // not open; "Could not seek to position" when the file refuses the seek.
+    PcmBytes SeekToByte(SongBytes position) override;
 
     // Decodes whole sample frames into destination (ReadBlocks reads blocks through it):
     // fills exactly `bytes` bytes and returns those that came from the song (the rest
@@ -74,6 +73,7 @@ public:
 
     std::optional<PcmFormat> GetFormat() const override;
     std::uint32_t GetDurationMs() const override { return m_bOpen ? m_nDuration : 0; }
+    SongBytes SongEnd() const override;
     PcmBytes GetBlockSize() const override { return m_nBlockSize; }
     std::uint32_t GetBlockCount() const { return m_nBlockCount; }
     std::uint32_t GetBlockIndex() const { return m_nBlockIndex; }
@@ -87,10 +87,14 @@ public:
     // Where Seek(ms) goes for a song of this format, block size and duration.
     static SeekPoint PlanSeek(const PcmFormat& format, PcmBytes blockSize, std::uint32_t durationMs,
                               std::uint32_t ms);
+    // Where a seek to a song position in bytes (a whole frame) goes.
+    static SeekPoint PlanSeekToByte(const PcmFormat& format, PcmBytes blockSize, SongBytes position);
 
     // The equalizer record in force; kept across Open, so a decoder keeps its sound.
+    // libmpg123's own equalizer, with the record's headroom taken off every band.
     void SetEqualizer(const EqualizerRecord& record) override;
     void GetEqualizer(EqualizerRecord& record) const override { record = m_eqRecord; }
+    float Headroom() const override { return m_fHeadroom; }
 
     // The DSP effect every decoded block passes through, or none (nullptr).  Setting one
     // replaces the previous, so a decoder never carries two; the filter is prepared for
@@ -106,6 +110,7 @@ private:
     bool m_bOpen = false;
     PcmFormat m_format;
     std::uint32_t m_nDuration = 0;   // ms
+    SongBytes m_nSongBytes = 0;      // the whole song, to the sample
     std::uint32_t m_nBlockCount = 0;
     PcmBytes m_nBlockSize = 0;
     std::uint32_t m_nBlockIndex = 0;
@@ -113,5 +118,6 @@ private:
     std::int64_t m_nStreamPos = 0;   // song position of the next byte read; < 0 before the song
     bool m_bAtEnd = false;           // the song is decoded to its end; silence from here
     EqualizerRecord m_eqRecord {};
+    float m_fHeadroom = 1.0f;
     DspFilter* m_pDspFilter = nullptr;
 };

@@ -21,17 +21,6 @@ ChannelTraits channelTraits(ChannelKind kind)
     return { "effect", CSoundOutput::Slot::Sample, false };
 }
 
-namespace {
-
-// The time a song may play on past its end before the end action: 0.5 % of what was
-// left to play from the last positioning (1.2 s for a 4-minute song started at 0).
-std::uint32_t tailMs(std::uint32_t remainingMs)
-{
-    return remainingMs / 200;
-}
-
-} // namespace
-
 CPlayerChannel::CPlayerChannel(ChannelKind kind, Clock& clock, MessageService& messages, CSoundOutput& output)
     : m_kind(kind)
     , m_traits(channelTraits(kind))
@@ -95,7 +84,6 @@ bool CPlayerChannel::Open(const QString& path)
         m_pDecoder = std::move(decoder);
         m_pBuffer = std::move(buffer);
         m_nDuration = m_pDecoder->GetDurationMs();
-        m_nSongBytes = m_pDecoder->MsToBytes(m_nDuration);
         m_nSongRate = format.rate;
         m_nChunk = chunk;
         m_scratch.assign(chunk, 0);
@@ -122,14 +110,7 @@ void CPlayerChannel::StartAt(std::uint32_t ms)
         std::lock_guard<std::mutex> lock(m_mutex);
         const bool wasPlaying = m_pBuffer->IsPlaying();
         m_pBuffer->Stop();
-        ms = std::min(ms, m_nDuration.load());
-        const PcmBytes startSkip = m_pDecoder->Seek(ms);
-        m_pDecoder->ReadBlocks(m_scratch.data(), kChunkBlocks);
-        m_pBuffer->Prime(m_nChunk, m_scratch.data());
-        m_pBuffer->SetPlayCursor(m_pBuffer->GetPlayCursor() + startSkip);
-        m_nPlayed = m_pDecoder->MsToBytes(ms);
-        m_nTailAllowance = m_pDecoder->MsToBytes(tailMs(m_nDuration - ms));
-        m_nTail = 0;
+        primeAt(m_pDecoder->MsToBytes(std::min(ms, m_nDuration.load())));
         m_bEndPosted = false;
         m_bLossPosted = false;
         m_nStalledTicks = 0;
@@ -141,6 +122,17 @@ void CPlayerChannel::StartAt(std::uint32_t ms)
     startWorker();
     if (m_positioned)
         m_positioned();
+}
+
+void CPlayerChannel::primeAt(SongBytes position)
+{
+    const PcmBytes startSkip = m_pDecoder->SeekToByte(position);
+    m_pDecoder->ReadBlocks(m_scratch.data(), kChunkBlocks);
+    // The bytes and the level they were decoded at go in together, while stopped.
+    m_pBuffer->SetMakeupGain(m_pDecoder->Headroom());
+    m_pBuffer->Prime(m_nChunk, m_scratch.data());
+    m_pBuffer->SetPlayCursor(m_pBuffer->GetPlayCursor() + startSkip);
+    m_nPlayed = position;
 }
 
 void CPlayerChannel::startWorker()
@@ -156,14 +148,7 @@ void CPlayerChannel::Feed()
         return;
     const PcmBytes consumed = m_pBuffer->ConsumedBytes();
     watchCard(consumed);
-    SongBytes played = m_nPlayed + consumed;
-    if (played > m_nSongBytes) {
-        played = m_nSongBytes;
-        m_nTail += consumed;
-        if (m_nTail > m_nTailAllowance && !m_bEndPosted)
-            endFound();
-    }
-    m_nPlayed = played;
+    account(consumed);
 
     if (m_pBuffer->FreeBytes() > 2 * m_nChunk) {
         // Decoded straight into the ring, one region or two where it wraps.
@@ -175,6 +160,21 @@ void CPlayerChannel::Feed()
             m_pBuffer->Unlock(regions);
         }
     }
+}
+
+void CPlayerChannel::account(PcmBytes consumed)
+{
+    // The end is judged by the audio itself: due once the card has taken the song's last
+    // sample, and not a moment later, so that the next song can follow without a gap.
+    // (Judged by a share of the song's length instead, it came 0.5 % late.)
+    const SongBytes end = m_pDecoder->SongEnd();
+    SongBytes played = m_nPlayed + consumed;
+    if (played >= end) {
+        played = end;
+        if (consumed > 0 && !m_bEndPosted)
+            endFound();
+    }
+    m_nPlayed = played;
 }
 
 void CPlayerChannel::endFound()
@@ -215,8 +215,24 @@ void CPlayerChannel::postToUi(std::function<void()> CPlayerChannel::*action)
 void CPlayerChannel::SetEqualizer(const EqualizerRecord& record)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_pDecoder)
-        m_pDecoder->SetEqualizer(record);
+    if (!m_pDecoder)
+        return;
+    const float headroom = m_pDecoder->Headroom();
+    m_pDecoder->SetEqualizer(record);
+    if (m_pDecoder->Headroom() == headroom)
+        return; // the new sound follows what is buffered, as decoded
+    // What is buffered was decoded at the old level, which the new makeup gain would
+    // get wrong: it is decoded again from the sample the card has reached, so the change
+    // is heard at once and seamlessly (the cursor moves to the same sample).
+    const bool wasPlaying = m_pBuffer->IsPlaying();
+    m_pBuffer->Stop();
+    account(m_pBuffer->ConsumedBytes());
+    if (m_nPlayed < m_pDecoder->SongEnd())
+        primeAt(m_nPlayed);
+    else
+        m_pBuffer->SetMakeupGain(m_pDecoder->Headroom()); // only silence is left
+    if (wasPlaying)
+        m_pBuffer->Play();
 }
 
 void CPlayerChannel::SetDspFilter(DspFilter* filter)

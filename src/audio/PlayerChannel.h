@@ -59,9 +59,9 @@ public:
     CPlayerChannel(const CPlayerChannel&) = delete;
     CPlayerChannel& operator=(const CPlayerChannel&) = delete;
 
-    // The end action: runs on the user-interface thread once the song has played out
-    // (its tail allowance used up), once per song end.  A StartAt or Open after the end
-    // was found and before the action ran cancels it.
+    // The end action: runs on the user-interface thread once the card has taken the
+    // song's last sample (found within one tick), once per song end.  A StartAt or Open
+    // after the end was found and before the action ran cancels it.
     void setEndAction(std::function<void()> action) { m_endAction = std::move(action); }
     // Runs on the user-interface thread when the card stopped taking audio while the
     // song played (unplugged, its stream ended by itself, or nothing consumed for
@@ -93,6 +93,9 @@ public:
     void setShapingHook(std::function<Shaping()> hook) { m_shaping = std::move(hook); }
 
     // Under the channel lock, for the decoder of the current song (nothing when empty).
+    // A record that needs another headroom (EqualizerRecord.h) than the one before is
+    // heard at once: the song is decoded again from where the card is, with the buffer's
+    // makeup gain to match.  Otherwise the change follows what is buffered.
     void SetEqualizer(const EqualizerRecord& record);
     void SetDspFilter(DspFilter* filter);
 
@@ -105,11 +108,15 @@ public:
     SongBytes Played() const { return m_nPlayed.load(); }
     std::uint32_t DurationMs() const { return m_nDuration.load(); }
     std::uint32_t SongRate() const { return m_nSongRate; }
-    SongBytes TailAllowance() const { return m_nTailAllowance; }
 
 private:
     void unload();
     void startWorker();
+    // Under the lock, with the buffer stopped: primes it so that playback goes on from
+    // song position (bytes) exactly, at the decoder's level; sets played.
+    void primeAt(SongBytes position);
+    // Under the lock: counts consumed bytes as played and finds the song's end.
+    void account(PcmBytes consumed);
     void endFound();
     void watchCard(PcmBytes consumed);
     void postToUi(std::function<void()> CPlayerChannel::*action);
@@ -125,12 +132,9 @@ private:
     std::unique_ptr<CStreamBuffer> m_pBuffer;
     std::vector<unsigned char> m_scratch; // one chunk, for StartAt's priming
     PcmBytes m_nChunk = 0;
-    SongBytes m_nSongBytes = 0;
     std::atomic<bool> m_bLoaded { false };
     std::atomic<std::uint32_t> m_nDuration { 0 };
     std::atomic<SongBytes> m_nPlayed { 0 };
-    SongBytes m_nTail = 0;
-    SongBytes m_nTailAllowance = 0;
     std::uint32_t m_nSongRate = 0;
 
     // Song ends: the worker posts once per position (m_bEndPosted), tagged with the

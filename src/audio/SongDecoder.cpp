@@ -4,6 +4,8 @@
 #include "audio/SourceDecoder.h"
 #include "platform/Messages.h"
 
+#include <algorithm>
+
 std::uint32_t SongDecoder::BytesToMs(SongBytes bytes) const
 {
     const auto format = GetFormat();
@@ -14,6 +16,11 @@ SongBytes SongDecoder::MsToBytes(std::uint32_t ms) const
 {
     const auto format = GetFormat();
     return format ? format->msToBytes(ms) : 0;
+}
+
+PcmBytes SongDecoder::Seek(std::uint32_t ms)
+{
+    return SeekToByte(IsOpen() ? MsToBytes(std::min(ms, GetDurationMs())) : 0);
 }
 
 std::uint32_t SongDecoder::ReadBlocks(void* destination, std::uint32_t n)

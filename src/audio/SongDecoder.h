@@ -32,7 +32,10 @@ public:
 
     virtual bool IsOpen() const = 0;
     // Positions the stream at ms (clamped to the duration) and returns the start skip.
-    virtual PcmBytes Seek(std::uint32_t ms) = 0;
+    PcmBytes Seek(std::uint32_t ms);
+    // The same at a song position in bytes (rounded down to a whole sample frame,
+    // clamped to the song's length): to the sample, where Seek goes to the millisecond.
+    virtual PcmBytes SeekToByte(SongBytes position) = 0;
     // Decodes n blocks into destination (n x GetBlockSize() bytes); the rest past the
     // end of the song is silence.  Returns how many blocks hold decoded audio.  "Could
     // not read because file is not open" when not open.
@@ -43,6 +46,9 @@ public:
 
     virtual std::optional<PcmFormat> GetFormat() const = 0;
     virtual std::uint32_t GetDurationMs() const = 0;
+    // Song position just past its last sample, in bytes: the song's exact length, or
+    // where the file's audio ran out when decoding found it shorter than announced.
+    virtual SongBytes SongEnd() const = 0;
     // Bytes of one block, the unit a channel reads in (about 23 ms of audio).
     virtual PcmBytes GetBlockSize() const = 0;
 
@@ -50,9 +56,13 @@ public:
     std::uint32_t BytesToMs(SongBytes bytes) const;
     SongBytes MsToBytes(std::uint32_t ms) const;
 
-    // The equalizer record in force (EqualizerRecord.h); kept across songs.
+    // The equalizer record in force (EqualizerRecord.h); kept across songs.  A record
+    // that boosts is decoded with its headroom (equalizerHeadroom): the PCM lies that
+    // much below the song's true level, and Headroom() says by how much (1 otherwise),
+    // for the channel's buffer to make up before the card's limiter.
     virtual void SetEqualizer(const EqualizerRecord& record) = 0;
     virtual void GetEqualizer(EqualizerRecord& record) const = 0;
+    virtual float Headroom() const = 0;
     // The DSP effect every decoded block passes through, or none (DspFilter.h).
     virtual void SetDspFilter(DspFilter* filter) = 0;
 

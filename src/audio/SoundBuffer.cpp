@@ -145,6 +145,17 @@ void CSoundBuffer::SetFrequency(std::uint32_t hz)
     m_pVoice->frequency.store(hz, std::memory_order_relaxed);
 }
 
+void CSoundBuffer::SetMakeupGain(float factor)
+{
+    if (m_bCreated)
+        m_pVoice->makeup.store(factor, std::memory_order_relaxed);
+}
+
+float CSoundBuffer::MakeupGain() const
+{
+    return m_bCreated ? m_pVoice->makeup.load(std::memory_order_relaxed) : 1.0f;
+}
+
 std::uint32_t CSoundBuffer::Frequency() const
 {
     return m_bCreated ? m_pVoice->frequency.load(std::memory_order_relaxed) : m_format.rate;

@@ -7,9 +7,9 @@
 // the mixer reads ahead of it.
 //
 // Threads: a buffer is created (and destroyed) before (and after) any other use.
-// Play, Stop, IsPlaying, GetPlayCursor, SetVolume, SetPan and SetFrequency may then be
-// called from any thread (the user-interface thread in practice, without the channel
-// lock).  Write, Lock/Unlock, FreeBytes, ConsumedBytes, Prime,
+// Play, Stop, IsPlaying, GetPlayCursor, SetVolume, SetPan, SetFrequency and
+// SetMakeupGain may then be called from any thread (the user-interface thread in
+// practice, without the channel lock).  Write, Lock/Unlock, FreeBytes, ConsumedBytes, Prime,
 // SetPlayCursor and Reset of one stream buffer must be serialised by its owner (the
 // channel lock).  The mixer never waits for any of them.
 //
@@ -70,6 +70,13 @@ public:
     // Playback rate in Hz; 0 restores the format's own rate.  DirectSound's range
     // (100..200000 Hz) applies: a value outside it is refused and changes nothing.
     void SetFrequency(std::uint32_t hz);
+    // A linear factor on the buffer's samples, on top of volume and pan, for audio
+    // stored below its true level (a deck's song decoded with room for an equalizer
+    // boost); the card's limiter takes what passes full scale.  1 (the default) leaves
+    // the samples exact.  Unlike volume it is not ramped: change it while the buffer is
+    // stopped, together with the bytes it belongs to.
+    void SetMakeupGain(float factor);
+    float MakeupGain() const;
 
     // The card stopped taking audio (unplugged, its stream ended by itself): a playing
     // buffer stays where it is.  Any thread.

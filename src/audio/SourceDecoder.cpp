@@ -24,6 +24,7 @@ CSourceDecoder::CSourceDecoder(std::unique_ptr<AudioSource> source, MessageServi
     const AudioSource::Info& info = m_source->info();
     m_format = PcmFormat { info.rate, 16, info.channels };
     m_nDuration = info.lengthMs();
+    m_nSongBytes = SongBytes(std::max<std::int64_t>(0, info.lengthFrames)) * m_format.blockAlign();
     if (!m_format.isValid() || m_nDuration == 0) {
         m_source.reset();
         return;
@@ -41,17 +42,23 @@ std::optional<PcmFormat> CSourceDecoder::GetFormat() const
     return m_format;
 }
 
-PcmBytes CSourceDecoder::Seek(std::uint32_t ms)
+PcmBytes CSourceDecoder::SeekToByte(SongBytes position)
 {
     if (!m_source) {
         m_messages.inform(QStringLiteral("Could not seek because file not open"));
         return 0;
     }
-    const std::int64_t frame = std::int64_t(m_format.msToBytes(std::min(ms, m_nDuration)) / m_format.blockAlign());
+    const std::int64_t frame = std::int64_t(std::min(position, m_nSongBytes) / m_format.blockAlign());
     if (!m_source->seek(frame))
         m_messages.inform(QStringLiteral("Could not seek to position"));
+    m_nStreamPos = SongBytes(frame) * m_format.blockAlign();
     m_bAtEnd = false;
     return 0;
+}
+
+SongBytes CSourceDecoder::SongEnd() const
+{
+    return m_bAtEnd ? std::min(m_nSongBytes, m_nStreamPos) : m_nSongBytes;
 }
 
 PcmBytes CSourceDecoder::ReadBytes(void* destination, PcmBytes bytes)
@@ -69,11 +76,14 @@ PcmBytes CSourceDecoder::ReadBytes(void* destination, PcmBytes bytes)
             m_bAtEnd = true;
         if (got <= 0)
             break;
+        m_nStreamPos += SongBytes(got) * align;
         if (!m_equalizer.isFlat())
             m_equalizer.process(m_block.data(), got);
         auto* samples = reinterpret_cast<std::int16_t*>(out + filled);
+        // A power of two: without a boost exactly the 16-bit scale.
+        const float scale = 32768.0f / m_fHeadroom;
         for (std::int64_t i = 0; i < got * channels; ++i) {
-            const float x = m_block[std::size_t(i)] * 32768.0f;
+            const float x = m_block[std::size_t(i)] * scale;
             const float v = x == x ? std::clamp(x, -32768.0f, 32767.0f) : 0.0f; // a float file may hold NaN
             const std::int16_t s = static_cast<std::int16_t>(std::lrint(v));
             std::memcpy(samples + i, &s, sizeof s);
@@ -92,6 +102,7 @@ PcmBytes CSourceDecoder::ReadBytes(void* destination, PcmBytes bytes)
 void CSourceDecoder::SetEqualizer(const EqualizerRecord& record)
 {
     m_eqRecord = record;
+    m_fHeadroom = equalizerHeadroom(record);
     m_equalizer.setRecord(record);
 }
 

@@ -55,6 +55,9 @@ struct Voice {
     std::atomic<HundredthsDb> volumeDb { 0 };
     std::atomic<HundredthsDb> panDb { 0 };
     std::atomic<std::uint32_t> frequency;
+    // A factor on top of volume and pan for audio stored below its true level (a deck's
+    // song decoded with headroom for an equalizer boost); 1 leaves the samples exact.
+    std::atomic<float> makeup { 1.0f };
 
     // Mixer only.
     // The variable converter, created with the voice, used only while the voice plays at

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::uint32_t kHeaderBytes = 44;
 
-QByteArray header(const PcmFormat& f, std::uint64_t dataBytes)
+} // namespace
+
+QByteArray wavHeader(const PcmFormat& f, std::uint64_t dataBytes)
 {
     // A file longer than 4 GB keeps the largest sizes a RIFF header can hold.
     const auto data = std::uint32_t(std::min<std::uint64_t>(dataBytes, 0xFFFFFFFFu - kHeaderBytes));
@@ -33,7 +35,48 @@ QByteArray header(const PcmFormat& f, std::uint64_t dataBytes)
     return out;
 }
 
-} // namespace
+WavEncoder::WavEncoder(QIODevice& out, const PcmFormat& format)
+    : m_out(out)
+    , m_format(format)
+{
+}
+
+bool WavEncoder::start()
+{
+    m_dataBytes = 0;
+    m_headerBytes = 0;
+    return m_out.write(wavHeader(m_format, 0)) == kHeaderBytes;
+}
+
+bool WavEncoder::encode(const std::int16_t* samples, PcmFrames frames)
+{
+    const qint64 bytes = qint64(m_format.framesToBytes(frames));
+    if (m_out.write(reinterpret_cast<const char*>(samples), bytes) != bytes)
+        return false;
+    m_dataBytes += std::uint64_t(bytes);
+    if (m_dataBytes - m_headerBytes >= m_format.bytesPerSecond())
+        return updateHeader();
+    return true;
+}
+
+bool WavEncoder::updateHeader()
+{
+    if (m_headerBytes == m_dataBytes)
+        return true;
+    const qint64 end = m_out.pos();
+    if (!m_out.seek(0) || m_out.write(wavHeader(m_format, m_dataBytes)) != kHeaderBytes || !m_out.seek(end))
+        return false;
+    m_headerBytes = m_dataBytes;
+    return true;
+}
+
+std::unique_ptr<PcmEncoder> makeWavEncoder(QIODevice& out, const PcmFormat& format)
+{
+    auto encoder = std::make_unique<WavEncoder>(out, format);
+    if (!encoder->start())
+        return nullptr;
+    return encoder;
+}
 
 WavFileWriter::~WavFileWriter()
 {
@@ -43,44 +86,29 @@ WavFileWriter::~WavFileWriter()
 bool WavFileWriter::open(const QString& path, const PcmFormat& format)
 {
     close();
-    m_format = format;
-    m_dataBytes = 0;
-    m_headerBytes = 0;
     m_file.setFileName(path);
     // Unbuffered: every append goes to the file in one write, without a copy on the way.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    return m_file.write(header(m_format, 0)) == kHeaderBytes;
+    m_encoder.emplace(m_file, format);
+    return m_encoder->start();
 }
 
 bool WavFileWriter::append(const std::int16_t* samples, PcmFrames frames)
 {
-    const qint64 bytes = qint64(m_format.framesToBytes(frames));
-    if (!m_file.isOpen() || m_file.write(reinterpret_cast<const char*>(samples), bytes) != bytes)
-        return false;
-    m_dataBytes += std::uint64_t(bytes);
-    if (m_dataBytes - m_headerBytes >= m_format.bytesPerSecond())
-        return updateHeader();
-    return true;
+    return m_file.isOpen() && m_encoder->encode(samples, frames);
 }
 
 bool WavFileWriter::updateHeader()
 {
-    if (!m_file.isOpen())
-        return false;
-    if (m_headerBytes == m_dataBytes)
-        return true;
-    const qint64 end = m_file.pos();
-    if (!m_file.seek(0) || m_file.write(header(m_format, m_dataBytes)) != kHeaderBytes || !m_file.seek(end))
-        return false;
-    m_headerBytes = m_dataBytes;
-    return true;
+    return m_file.isOpen() && m_encoder->updateHeader();
 }
 
 void WavFileWriter::close()
 {
     if (!m_file.isOpen())
         return;
-    updateHeader();
+    m_encoder->finish();
+    m_encoder.reset();
     m_file.close();
 }

@@ -4,8 +4,8 @@
 
 CSongArray::~CSongArray()
 {
-    // Records must not call back into a half-destroyed array.
-    for (auto& record : m_owned)
+    // Records must not call back into a half-destroyed array, nor kept ones into none.
+    for (auto& record : *m_owned)
         record->m_pOwner = nullptr;
 }
 
@@ -13,7 +13,7 @@ CSongRecord* CSongArray::Add(std::unique_ptr<CSongRecord> record)
 {
     CSongRecord* raw = record.get();
     raw->m_pOwner = this;
-    m_owned.push_back(std::move(record));
+    m_owned->push_back(std::move(record));
     m_order.push_back(raw);
     ++m_nContentVersion;
     indexAppended(raw);
@@ -25,7 +25,14 @@ void CSongArray::RemoveAll()
     ++m_nGeneration;
     ++m_nContentVersion;
     m_order.clear();
-    m_owned.clear();
+    if (m_owned.use_count() > 1) {
+        // Kept: they live on, no longer the array's.
+        for (auto& record : *m_owned)
+            record->m_pOwner = nullptr;
+        m_owned = std::make_shared<Records>();
+    } else {
+        m_owned->clear();
+    }
     m_byId.clear();
     m_byPath.clear();
     m_byFileName.clear();

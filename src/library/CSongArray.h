@@ -38,8 +38,13 @@ public:
 
     // Appends; the array takes the record and returns it.
     CSongRecord* Add(std::unique_ptr<CSongRecord> record);
-    // Deletes every record.
+    // Deletes every record (a kept one lives on out of the array, see KeepRecords).
     void RemoveAll();
+    // Holding what this returns keeps every record now in the array alive after
+    // RemoveAll has taken it out (a scan replacing the library): the find dialog's
+    // results hold it while they show those songs.  A record out of the array no longer
+    // changes.
+    std::shared_ptr<const void> KeepRecords() const { return m_owned; }
     // Changes whenever records are deleted: a pointer to a record taken before stays
     // valid while this stays the same.
     std::uint64_t Generation() const { return m_nGeneration; }
@@ -94,7 +99,8 @@ private:
     void build(Index<Key>& index, KeyOf keyOf) const;
     void indexAppended(CSongRecord* record) const;
 
-    std::vector<std::unique_ptr<CSongRecord>> m_owned; // creation order, never reordered
+    using Records = std::vector<std::unique_ptr<CSongRecord>>;
+    std::shared_ptr<Records> m_owned = std::make_shared<Records>(); // creation order, never reordered
     std::vector<CSongRecord*> m_order;                 // database order
     std::uint64_t m_nGeneration = 0;
     std::uint64_t m_nContentVersion = 0;

@@ -36,6 +36,7 @@ void FindResultsModel::Search(const QString& text, FindType type, FindMode mode)
     beginResetModel();
     m_results.clear();
     m_strSearchText = text;
+    m_kept = m_songs.KeepRecords();
     if (text.isEmpty()) {
         m_found.clear();
     } else {
@@ -43,7 +44,6 @@ void FindResultsModel::Search(const QString& text, FindType type, FindMode mode)
             m_index.build(m_songs, type);
         m_index.find(text, mode, m_found);
     }
-    m_nGeneration = m_songs.Generation();
     m_nRows = int(m_found.size());
     endResetModel();
 }
@@ -53,6 +53,7 @@ void FindResultsModel::Clear()
     beginResetModel();
     m_found.clear();
     m_results.clear();
+    m_kept.reset();
     m_nRows = 0;
     endResetModel();
 }
@@ -69,7 +70,7 @@ const CSongRecord* FindResultsModel::ResultAt(int row) const
     if (row < 0 || row >= GetCount())
         return nullptr;
     std::unique_ptr<CSongRecord>& copy = m_results[row];
-    if (!copy && m_songs.Generation() == m_nGeneration)
+    if (!copy)
         copy = findResultCopy(*m_found[size_t(row)]);
     return copy.get();
 }

@@ -6,9 +6,10 @@
 //
 // A keystroke can find all of 100,000 songs, and copying them all would be a pause the
 // DJ sees: a result is copied when its row is first shown or queued.  Until then the
-// model holds the library song's place, which stays valid as long as the library's
-// generation does (CSongArray::Generation); a library replaced meanwhile leaves the
-// rows not yet copied empty.
+// model holds the library's record, and keeps it alive (CSongArray::KeepRecords): a scan
+// that replaces the library while the dialog is open takes the records out of the
+// library but not away from the results, so every row, shown or not, keeps its song as
+// it was when the search ran.
 //
 // User-interface thread only.
 
@@ -49,11 +50,11 @@ public:
 private:
     const CSongArray& m_songs;
     FindFieldIndex m_index;                  // the last type searched
-    std::vector<const CSongRecord*> m_found; // in the library
+    std::shared_ptr<const void> m_kept;      // the records found in, kept alive
+    std::vector<const CSongRecord*> m_found; // in library order
     // Their copies by row, made when first needed: a keystroke that finds 100,000 songs
     // touches only the rows shown.
     mutable std::unordered_map<int, std::unique_ptr<CSongRecord>> m_results;
-    std::uint64_t m_nGeneration = 0;                          // the library's, at the search
     QString m_strSearchText;
     int m_nRows = 0;
 };

@@ -61,16 +61,21 @@ bool SongLibrary::SaveDatabase()
 {
     QString error;
     if (m_paths.ensureDirs()) {
+        // Tried once a run: a second try would keep this run's library, not what the run found.
+        QString noBackup;
         if (!m_bBackedUp) {
-            rotateBackups(DatabasePath());
+            rotateBackups(DatabasePath(), kBackupGenerations, &noBackup);
             m_bBackedUp = true;
         }
         // Streamed: a large library is never held twice in memory.
         AtomicFileWriter file(DatabasePath());
         // A piece the file refused is reported by commit().
         writeSongDatabase(m_arrSongs, [&file](QByteArrayView piece) { return file.write(piece); });
-        if (file.commit(&error))
+        if (file.commit(&error)) {
+            if (!noBackup.isEmpty())
+                m_messages.show({ noBackupMessage(DatabasePath(), noBackup), appTitle(), MsgIcon::Warning });
             return true;
+        }
     }
     m_messages.show({ QStringLiteral("The song database could not be saved (%1). The previous one was kept.")
                           .arg(error.isEmpty() ? DatabasePath() : error),

@@ -43,10 +43,13 @@ bool MixController::StartMix()
     return true;
 }
 
-bool MixController::CheckAutoStart(int remainingSeconds)
+bool MixController::CheckAutoStart(int remainingSeconds, int previousSeconds)
 {
-    // Equality, not "at most": a song sought past the point is not mixed automatically.
-    if (remainingSeconds < 0 || std::uint32_t(remainingSeconds) != m_settings.StartMixTime) {
+    // Not "at most": a song sought past the point is not mixed automatically.
+    const std::int64_t point = m_settings.StartMixTime;
+    const bool reached
+        = remainingSeconds == point || (previousSeconds > point && remainingSeconds >= 0 && remainingSeconds < point);
+    if (!reached) {
         m_bNoTimeForMix = false;
         return false;
     }

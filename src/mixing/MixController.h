@@ -33,12 +33,16 @@ public:
     // volume, the status reads "Stopped", the progress line goes.
     void CancelMix();
     // The automatic start, on every tick of a deck's time display with the remaining
-    // whole seconds of that deck's song: mixes when they equal StartMixTime, no mix
-    // runs, AutoMix is on, the play list is not empty and there is time for a mix: the
-    // next playable song lasts at least as long as the mix.  A next song shorter than
-    // that would end inside its own mix-in, barely heard; it is started directly when
-    // the current song ends instead (the main player's song end).
-    bool CheckAutoStart(int remainingSeconds);
+    // whole seconds of that deck's song, and those at its previous tick (or at its last
+    // positioning, if it has not ticked since).  Mixes when the mix point is reached
+    // (remaining equals StartMixTime, or was above it at the previous tick and is below
+    // it now: a tick missed while the user-interface thread was held up; a seek past the
+    // point is a positioning and does not count), no mix runs, AutoMix is on, the play
+    // list is not empty and there is time for a mix: the next playable song lasts at
+    // least as long as the mix.  A next song shorter than that would end inside its own
+    // mix-in, barely heard; it is started directly when the current song ends instead
+    // (the main player's song end).
+    bool CheckAutoStart(int remainingSeconds, int previousSeconds);
     // The outgoing song ended before the next song came in (a mix started late, by
     // Skip or after a seek): the next song starts at once and the mix ends as an
     // ordinary one does.  False when no song could be started.

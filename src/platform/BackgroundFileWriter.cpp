@@ -28,12 +28,21 @@ void BackgroundFileWriter::Write(const QString& path, QByteArray bytes, int back
 
 bool BackgroundFileWriter::WriteNow(const QString& path, QByteArrayView bytes, int backupGenerations, QString* error)
 {
-    std::lock_guard<std::mutex> io(m_ioMutex);
+    QString noBackup;
+    bool ok = false;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending.remove(path);
+        std::lock_guard<std::mutex> io(m_ioMutex);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pending.remove(path);
+        }
+        ok = WriteOne(path, bytes, backupGenerations, error, &noBackup);
     }
-    return WriteOne(path, bytes, backupGenerations, error);
+    // On this thread, now (a save at close is followed by no event loop that could show a
+    // posted report), and with no lock held: the report may open a message box.
+    if (!noBackup.isEmpty() && m_onFailure)
+        m_onFailure(WriteFault::NoBackup, path, noBackup);
+    return ok;
 }
 
 void BackgroundFileWriter::Flush()
@@ -64,34 +73,52 @@ void BackgroundFileWriter::Tick()
             job = std::move(it.value());
             m_pending.erase(it);
         }
-        QString error;
-        if (!WriteOne(path, job.bytes, job.backupGenerations, &error))
-            ReportFailure(path, error);
+        QString error, noBackup;
+        if (!WriteOne(path, job.bytes, job.backupGenerations, &error, &noBackup))
+            ReportFailure(WriteFault::NotSaved, path, error);
+        else if (!noBackup.isEmpty())
+            ReportFailure(WriteFault::NoBackup, path, noBackup);
     }
 }
 
-bool BackgroundFileWriter::WriteOne(const QString& path, QByteArrayView bytes, int backupGenerations, QString* error)
+bool BackgroundFileWriter::WriteOne(const QString& path, QByteArrayView bytes, int backupGenerations, QString* error,
+                                    QString* noBackup)
 {
+    // Tried once a run: a second try would keep this run's content, not what the run found.
+    QString rotation;
     if (backupGenerations > 0 && !m_rotated.contains(path)) {
-        rotateBackups(path, backupGenerations);
+        rotateBackups(path, backupGenerations, &rotation);
         m_rotated.insert(path);
     }
     QString why;
     const bool ok = writeFileAtomically(path, bytes, &why);
-    if (ok)
+    if (ok) {
         m_failing.remove(path);
-    else if (error)
+        *noBackup = rotation;
+    } else if (error) {
         *error = why;
+    }
     return ok;
 }
 
-void BackgroundFileWriter::ReportFailure(const QString& path, const QString& error)
+void BackgroundFileWriter::ReportFailure(WriteFault fault, const QString& path, const QString& error)
 {
-    if (m_failing.contains(path) || !m_onFailure)
+    if (!m_onFailure)
         return;
-    m_failing.insert(path);
-    m_clock.post([alive = std::weak_ptr<bool>(m_alive), report = m_onFailure, path, error] {
+    if (fault == WriteFault::NotSaved) {
+        if (m_failing.contains(path))
+            return;
+        m_failing.insert(path);
+    }
+    m_clock.post([alive = std::weak_ptr<bool>(m_alive), report = m_onFailure, fault, path, error] {
         if (const auto a = alive.lock(); a && *a)
-            report(path, error);
+            report(fault, path, error);
     });
+}
+
+QString writeFaultMessage(WriteFault fault, const QString& path, const QString& error)
+{
+    if (fault == WriteFault::NoBackup)
+        return noBackupMessage(path, error);
+    return QStringLiteral("\"%1\" could not be saved (%2). Spinhall will keep trying after every change.").arg(path, error);
 }

@@ -9,7 +9,9 @@
 // asks for backups.
 //
 // A failed write is reported through onFailure on the user-interface thread (posted
-// through the clock), once per file until a write of it succeeds again.
+// through the clock), once per file until a write of it succeeds again.  A write that
+// succeeded although the file's backup could not be made is reported the same way, as
+// WriteFault::NoBackup (once: a file is rotated once a run).
 //
 // Thread: Write, WriteNow and Flush on the user-interface thread; the clock's worker
 // does the background writes.  On a virtual clock the worker is a timer, so tests write
@@ -27,10 +29,18 @@
 class Clock;
 class ClockWorker;
 
+enum class WriteFault {
+    NotSaved, // the file keeps its earlier content
+    NoBackup, // the file was replaced, but its earlier content could not be kept as a backup
+};
+
+// The message a fault is reported with.
+QString writeFaultMessage(WriteFault fault, const QString& path, const QString& error);
+
 class BackgroundFileWriter {
 public:
     static constexpr int kTickMs = 100;
-    using FailureFn = std::function<void(const QString& path, const QString& error)>;
+    using FailureFn = std::function<void(WriteFault fault, const QString& path, const QString& error)>;
 
     explicit BackgroundFileWriter(Clock& clock, FailureFn onFailure = {});
     // Writes what is still waiting, then stops the worker.
@@ -39,7 +49,8 @@ public:
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
 
     void Write(const QString& path, QByteArray bytes, int backupGenerations = 0);
-    // Writes on the calling thread, now, replacing anything waiting for the same file.
+    // Writes on the calling thread, now, replacing anything waiting for the same file.  A
+    // missing backup is reported at once, on the calling thread.
     bool WriteNow(const QString& path, QByteArrayView bytes, int backupGenerations = 0, QString* error = nullptr);
     // Writes everything waiting, on the calling thread.
     void Flush();
@@ -51,8 +62,9 @@ private:
         int backupGenerations = 0;
     };
     void Tick();
-    bool WriteOne(const QString& path, QByteArrayView bytes, int backupGenerations, QString* error);
-    void ReportFailure(const QString& path, const QString& error);
+    // noBackup gets why the file's backup could not be made, when it was written without one.
+    bool WriteOne(const QString& path, QByteArrayView bytes, int backupGenerations, QString* error, QString* noBackup);
+    void ReportFailure(WriteFault fault, const QString& path, const QString& error);
 
     Clock& m_clock;
     FailureFn m_onFailure;

@@ -33,7 +33,7 @@ QString backupPath(const QString& path, int generation)
     return path + QLatin1Char('.') + QString::number(generation);
 }
 
-bool rotateBackups(const QString& path, int generations)
+bool rotateBackups(const QString& path, int generations, QString* error)
 {
     if (generations < 1 || !QFileInfo::exists(path))
         return true;
@@ -51,5 +51,15 @@ bool rotateBackups(const QString& path, int generations)
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(newest).constData()) == 0)
         return true;
     QByteArray bytes;
-    return readWholeFile(path, bytes) && writeFileAtomically(newest, bytes);
+    if (!readWholeFile(path, bytes)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    return writeFileAtomically(newest, bytes, error);
+}
+
+QString noBackupMessage(const QString& path, const QString& error)
+{
+    return QStringLiteral("\"%1\" was saved, but no backup of what it held before could be made (%2).").arg(path, error);
 }

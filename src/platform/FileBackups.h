@@ -18,5 +18,11 @@ QString backupPath(const QString& path, int generation);
 // Moves every backup one generation down (dropping the oldest beyond generations) and
 // makes the file as it stands generation 1: a hard link where the file system allows
 // it, a copy otherwise.  Nothing happens when the file does not exist or equals
-// generation 1.  False when generation 1 could not be made.
-bool rotateBackups(const QString& path, int generations = kBackupGenerations);
+// generation 1.  False when generation 1 could not be made, with the reason in error
+// (always set then, and only then): the file is about to be replaced with no copy of
+// what it held.
+bool rotateBackups(const QString& path, int generations = kBackupGenerations, QString* error = nullptr);
+
+// What the DJ is told when a data file was replaced but no backup of its earlier
+// content could be made.
+QString noBackupMessage(const QString& path, const QString& error);

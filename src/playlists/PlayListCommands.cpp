@@ -156,7 +156,7 @@ PlayListEntry PlayListCommands::entryForPath(const QString& fullPath) const
 {
     if (const CSongRecord* song = m_songs.FindByPath(fullPath))
         return libraryEntry(*song, song->GetFileName());
-    return PlayListEntry { fullPath, kTagLoadedPath, lengthTextOf(fullPath), {}, {} };
+    return loadedPathEntry(fullPath);
 }
 
 int PlayListCommands::AppendFiles(const QStringList& paths)
@@ -201,14 +201,19 @@ int PlayListCommands::AppendDroppedFiles(const QStringList& paths)
 
 bool PlayListCommands::SavePlaylistFile(const QString& path)
 {
+    const PlayListFormat format = playListFormatOf(path);
     std::vector<PlayListSong> songs;
     songs.reserve(m_list.Entries().size());
     for (const PlayListEntry& entry : m_list.Entries()) {
         const ResolvedEntry resolved = ResolvePlayListEntry(entry, m_songs);
-        songs.push_back({ resolved.path, displayTitle(resolved), secondsOfLengthText(entry.length) });
+        // A length still being measured is measured here, for the types that hold one.
+        const QString length = entry.lengthPending && format != PlayListFormat::Spinhall
+            ? lengthTextOf(lengthSourcePath(entry))
+            : entry.length;
+        songs.push_back({ resolved.path, displayTitle(resolved), secondsOfLengthText(length) });
     }
     QStringList refused;
-    const QByteArray bytes = writePlayList(playListFormatOf(path), songs, &refused);
+    const QByteArray bytes = writePlayList(format, songs, &refused);
     QString error;
     if (!writeFileAtomically(path, bytes, &error)) {
         m_messages.show({ QStringLiteral("The play list could not be saved as \"%1\".\n%2").arg(path, error), appTitle(),
@@ -220,12 +225,17 @@ bool PlayListCommands::SavePlaylistFile(const QString& path)
     return true;
 }
 
-QString leftOutOfPlayListMessage(const QString& listPath, const QStringList& refused)
+QString refusedPathsText(const QStringList& refused)
 {
     QString names;
     for (const QString& p : refused)
         names += QStringLiteral("\n\"%1\" (%2)").arg(printableFileName(p), playListPathProblem(p));
+    return names;
+}
+
+QString leftOutOfPlayListMessage(const QString& listPath, const QStringList& refused)
+{
     return QStringLiteral("The play list was saved as \"%1\" without these songs, because a play list file cannot "
                           "hold their paths:%2")
-        .arg(listPath, names);
+        .arg(listPath, refusedPathsText(refused));
 }

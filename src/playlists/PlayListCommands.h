@@ -88,6 +88,8 @@ private:
 
 // The message naming the paths a save left out.
 QString leftOutOfPlayListMessage(const QString& listPath, const QStringList& refused);
+// Those paths, one line each (starting with a line break), with what keeps each out.
+QString refusedPathsText(const QStringList& refused);
 // The message of a file that is not a play list of its type (for our own, a first line
 // other than the header).
 QString notAPlayListMessage(PlayListFormat format = PlayListFormat::Spinhall);

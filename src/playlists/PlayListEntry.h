@@ -25,6 +25,8 @@ struct PlayListEntry {
     // library, so an identifier may since name another song (or none): the entry then
     // still plays the file it named.  Empty for full-path entries.
     QString path {};
+    // The length is still to be measured: empty until it is (PlayListModel).
+    bool lengthPending = false;
 
     bool operator==(const PlayListEntry&) const = default;
 };
@@ -33,4 +35,13 @@ struct PlayListEntry {
 inline bool isFullPathText(const QString& text)
 {
     return text.contains(QLatin1Char('/'));
+}
+
+// The file an entry's length is measured from: a library song's path when it was
+// queued, a full-path entry's text; empty when neither is known.
+inline QString lengthSourcePath(const PlayListEntry& entry)
+{
+    if (!entry.path.isEmpty())
+        return entry.path;
+    return isFullPathText(entry.text) ? entry.text : QString();
 }

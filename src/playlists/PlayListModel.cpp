@@ -3,6 +3,7 @@
 #include "audio/SongAnalyzer.h"
 #include "audio/SongFormats.h"
 #include "library/CSongRecord.h"
+#include "playlists/SongLengthQueue.h"
 
 #include <QFileInfo>
 
@@ -12,9 +13,17 @@
 
 PlayListEntry libraryEntry(const CSongRecord& song, const QString& text)
 {
-    const QString path = song.GetFullPath();
-    return PlayListEntry { text, song.GetSongId(), lengthTextOf(path), QString::number(song.GetBpm()), song.GetArtist(),
-                           path };
+    return PlayListEntry { .text = text,
+                           .tag = song.GetSongId(),
+                           .bpm = QString::number(song.GetBpm()),
+                           .artist = song.GetArtist(),
+                           .path = song.GetFullPath(),
+                           .lengthPending = true };
+}
+
+PlayListEntry loadedPathEntry(const QString& fullPath)
+{
+    return PlayListEntry { .text = fullPath, .tag = kTagLoadedPath, .lengthPending = true };
 }
 
 QString lengthTextOf(const QString& path)
@@ -33,6 +42,48 @@ bool isDroppableSongFile(const QString& path)
 PlayListModel::PlayListModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
+}
+
+PlayListModel::~PlayListModel() = default;
+
+void PlayListModel::MeasureLengthsInBackground(Clock& clock)
+{
+    m_pLengths = std::make_unique<SongLengthQueue>(*this, clock, &lengthTextOf);
+}
+
+void PlayListModel::SetMeasuredLength(int row, const QString& lengthText)
+{
+    if (row < 0 || row >= GetCount())
+        return;
+    PlayListEntry& entry = m_entries[size_t(row)];
+    entry.length = lengthText;
+    entry.lengthPending = false;
+    const QModelIndex cell = index(row, kLenColumn);
+    emit dataChanged(cell, cell, { Qt::DisplayRole });
+}
+
+void PlayListModel::MeasureNowUnlessQueued(PlayListEntry& entry) const
+{
+    if (!entry.lengthPending || m_pLengths)
+        return;
+    entry.length = lengthTextOf(lengthSourcePath(entry));
+    entry.lengthPending = false;
+}
+
+void PlayListModel::QueuePending(int first, int last)
+{
+    if (!m_pLengths)
+        return;
+    for (int row = first; row <= last; ++row) {
+        PlayListEntry& entry = m_entries[size_t(row)];
+        if (!entry.lengthPending)
+            continue;
+        const QString path = lengthSourcePath(entry);
+        if (path.isEmpty())
+            entry.lengthPending = false; // nothing to measure: it stays without a length
+        else
+            m_pLengths->Request(index(row, kPlayColumn), path);
+    }
 }
 
 int PlayListModel::rowCount(const QModelIndex& parent) const
@@ -112,18 +163,24 @@ void PlayListModel::InsertSong(int row, const CSongRecord& song, const QString& 
 void PlayListModel::InsertEntry(int row, PlayListEntry entry)
 {
     row = std::clamp(row, 0, GetCount());
+    MeasureNowUnlessQueued(entry);
     beginInsertRows(QModelIndex(), row, row);
     m_entries.insert(m_entries.begin() + row, std::move(entry));
     endInsertRows();
+    QueuePending(row, row);
 }
 
 void PlayListModel::AppendEntries(std::vector<PlayListEntry> entries)
 {
     if (entries.empty())
         return;
-    beginInsertRows(QModelIndex(), GetCount(), GetCount() + int(entries.size()) - 1);
+    for (PlayListEntry& entry : entries)
+        MeasureNowUnlessQueued(entry);
+    const int first = GetCount();
+    beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
     std::move(entries.begin(), entries.end(), std::back_inserter(m_entries));
     endInsertRows();
+    QueuePending(first, GetCount() - 1);
 }
 
 void PlayListModel::RemoveAt(int row)

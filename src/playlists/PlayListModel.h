@@ -7,17 +7,22 @@
 // loaded into a deck.  Songs come in from the library (InsertSong), from play list
 // files, from files dropped from a file manager and from the random fill.
 //
-// User-interface thread only.  Inserting a library song analyses its file for the
-// length (a header walk, no decoding).
+// User-interface thread only.  An entry inserted with its length pending (a library
+// song, a path from a loaded list) has its file measured for the length: at once, or,
+// once MeasureLengthsInBackground was called, on a worker, the column filled in later
+// (SongLengthQueue.h).
 
 #include "playlists/PlayListEntry.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
+class Clock;
 class CSongRecord;
+class SongLengthQueue;
 
 class PlayListModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -25,6 +30,14 @@ public:
     enum Column : int { kPlayColumn = 0, kLenColumn = 1, kBpmColumn = 2, kArtistColumn = 3, kColumnCount = 4 };
 
     explicit PlayListModel(QObject* parent = nullptr);
+    ~PlayListModel() override;
+
+    // From now on the lengths of entries inserted with their length pending are measured
+    // off this thread, in the order inserted, and filled in as they come (dataChanged
+    // on the "Len" column).  Without it they are measured as the entries go in.
+    void MeasureLengthsInBackground(Clock& clock);
+    // A measured length for the entry at row (the queue's answer).
+    void SetMeasuredLength(int row, const QString& lengthText);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -49,7 +62,8 @@ public:
 
     // Inserts a library song at row (clamped to 0..GetCount()): text (the song's file
     // name unless another text is given), the song identifier as tag, the length from
-    // analysing the file (empty when it cannot be analysed), BPM and artist.
+    // analysing the file (empty when it cannot be analysed; pending until measured), BPM
+    // and artist.
     void InsertSong(int row, const CSongRecord& song);
     void InsertSong(int row, const CSongRecord& song, const QString& text);
     // Inserts a prepared entry at row (clamped).
@@ -72,11 +86,19 @@ public:
     int AppendDroppedFiles(const QStringList& paths);
 
 private:
+    // Before insertion: measures what is pending unless the queue will.
+    void MeasureNowUnlessQueued(PlayListEntry& entry) const;
+    // After insertion of rows first..last: hands what is pending to the queue.
+    void QueuePending(int first, int last);
+
     std::vector<PlayListEntry> m_entries;
+    std::unique_ptr<SongLengthQueue> m_pLengths;
 };
 
-// The entry InsertSong makes for a library song.
+// The entry InsertSong makes for a library song, its length pending.
 PlayListEntry libraryEntry(const CSongRecord& song, const QString& text);
+// The entry a loaded list makes for a path that is not a library song, its length pending.
+PlayListEntry loadedPathEntry(const QString& fullPath);
 // The length column's text for the file at path; empty when it cannot be analysed.
 QString lengthTextOf(const QString& path);
 // The file-manager drop rule for one path.

@@ -3,10 +3,15 @@
 #include "library/SongText.h"
 #include "platform/BinaryIO.h"
 
+#include <algorithm>
+
 namespace {
 
 // The smallest record: four empty strings (one byte each) and two integers.
 constexpr qsizetype kMinRecordBytes = 4 + 2 * 4;
+// The trailer of full paths after the records.
+constexpr char kPathTrailer[] = "PATH";
+constexpr qsizetype kPathTrailerSize = 4;
 
 // The texts other than the name are ASCII (digits, "/", ":", "AM"); Latin-1 keeps
 // whatever an older file holds byte for byte.
@@ -22,7 +27,31 @@ bool readRecord(BinaryReader& in, CPlayedRecord& record)
     if (!in.readCountedStringView(name) || !in.readCountedStringView(length) || !in.readI32(bpm)
         || !in.readCountedStringView(date) || !in.readCountedStringView(time) || !in.readI32(songId))
         return false;
-    record = CPlayedRecord { bpm, songId, plainText(length), plainText(date), plainText(time), pathFromBytes(name) };
+    record = CPlayedRecord { bpm, songId, plainText(length), plainText(date), plainText(time), pathFromBytes(name), {} };
+    return true;
+}
+
+// The full paths after the records; false (and no path set) unless the rest of the
+// bytes is exactly one trailer for these records.
+bool readPathTrailer(BinaryReader& in, std::vector<CPlayedRecord>& records)
+{
+    QByteArray magic;
+    std::uint32_t count = 0;
+    if (!in.readBytes(kPathTrailerSize, magic) || magic != QByteArrayView(kPathTrailer, kPathTrailerSize)
+        || !in.readU32(count) || count != records.size())
+        return false;
+    std::vector<QString> paths;
+    paths.reserve(records.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        QByteArrayView path;
+        if (!in.readCountedStringView(path))
+            return false;
+        paths.push_back(pathFromBytes(path));
+    }
+    if (!in.atEnd())
+        return false;
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i].path = std::move(paths[i]);
     return true;
 }
 
@@ -40,6 +69,12 @@ QByteArray encodePlayedHistory(const std::vector<CPlayedRecord>& records)
         out.writeCountedString(r.date.toLatin1());
         out.writeCountedString(r.time.toLatin1());
         out.writeI32(r.songId);
+    }
+    if (std::any_of(records.begin(), records.end(), [](const CPlayedRecord& r) { return !r.path.isEmpty(); })) {
+        out.writeBytes(QByteArrayView(kPathTrailer, kPathTrailerSize));
+        out.writeU32(static_cast<std::uint32_t>(records.size()));
+        for (const CPlayedRecord& r : records)
+            out.writeCountedString(pathBytes(r.path));
     }
     return bytes;
 }
@@ -69,7 +104,7 @@ DecodedPlayedHistory decodePlayedHistory(QByteArrayView bytes)
         }
         result.records.push_back(std::move(record));
     }
-    if (!in.atEnd())
+    if (!in.atEnd() && !readPathTrailer(in, result.records))
         result.damaged = true;
     return result;
 }

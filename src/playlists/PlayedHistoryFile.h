@@ -9,8 +9,11 @@
 //     counted string date
 //     counted string time
 //     i32 song identifier
+//   then, when any record keeps the full path a library song was played from, a trailer:
+//     the 4 bytes "PATH", u32 count (N again), N counted strings: each record's full
+//     path, in record order, empty where none is kept
 //
-// Counted strings as in platform/BinaryIO.h.  Also the start and close texts of a
+// Readers that stop after the N records see the file they always saw.  Counted strings as in platform/BinaryIO.h.  Also the start and close texts of a
 // record: the date and the 12-hour time at which the song started.
 
 #include "playlists/PlayedRecord.h"

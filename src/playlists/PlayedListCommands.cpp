@@ -83,6 +83,9 @@ QString PlayedListCommands::RecordPath(const CPlayedRecord& record) const
     // identifier counts only when it still has the record's file name.
     if (const CSongRecord* song = m_songs.FindById(record.songId); song && song->GetFileName() == record.name)
         return song->GetFullPath();
+    // The song has left the library (or been renumbered): the file it was played from.
+    if (!record.path.isEmpty())
+        return record.path;
     if (const CSongRecord* song = m_songs.FindByFileName(record.name))
         return song->GetFullPath();
     return record.name;
@@ -144,7 +147,7 @@ int PlayedListCommands::InsertAgain(QList<int> rows, int at)
             if (const CSongRecord* byPath = m_songs.FindByPath(record.name))
                 m_playList.InsertSong(row, *byPath);
             else
-                m_playList.InsertEntry(row, PlayListEntry { record.name, kTagLoadedPath, lengthTextOf(record.name), {}, {} });
+                m_playList.InsertEntry(row, loadedPathEntry(record.name));
         } else {
             missing.append(record.name);
             continue;

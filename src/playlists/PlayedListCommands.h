@@ -49,7 +49,9 @@ public:
     // play list row of the last song inserted, or -1 when none was.
     int InsertAgain(QList<int> rows, int at);
 
-    // The file a record names: its full path, or the library song's path.
+    // The file a record names: its full path; for a library song, the song's path when it
+    // is still in the library, else the path it was played from, else (an old record) the
+    // path of a library song of that file name, else the bare name.
     QString RecordPath(const CPlayedRecord& record) const;
 
 private:

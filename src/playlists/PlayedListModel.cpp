@@ -16,6 +16,7 @@ CPlayedRecord makePlayedRecord(const CSongRecord* song, const QString& fullPath,
         record.name = song->GetFileName();
         record.bpm = song->GetBpm();
         record.songId = song->GetSongId();
+        record.path = fullPath;
     } else {
         record.name = fullPath;
     }

@@ -106,6 +106,9 @@ bool LoadSettings(SettingsStore& store, const QStringList& devices, MessageServi
         reg.WriteDwordStatus(QStringLiteral("SoundCardPort"), s.headphoneSoundCardPort);
     }
     reg.Close();
+
+    loadRecordingSettings(store, s.recording);
+    loadBroadcastSettings(store, s.broadcast);
     return true;
 }
 

@@ -6,6 +6,8 @@
 // a value present in the settings file is read, a missing one is written with the field's
 // current (default) value, so after the first run every key holds every value.
 
+#include "settings/OutputSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +55,10 @@ struct AppSettings {
 
     // "SoundEffects": the sixteen effect paths, "Empty" when unassigned.
     std::array<QString, kEffectCount> effects = makeEmptyEffects();
+
+    // "Recording" and "Broadcast": the live recording and the stream (OutputSettings.h).
+    RecordingSettings recording;
+    BroadcastSettings broadcast;
 
     static std::array<QString, kEffectCount> makeEmptyEffects()
     {

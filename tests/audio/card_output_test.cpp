@@ -337,20 +337,26 @@ TEST(CardOutput, AMovedCursorAtAnotherRateStartsTheConversionAfresh)
     }
 }
 
-TEST(CardOutput, TwoLoudBuffersSaturateInsteadOfWrapping)
+TEST(CardOutput, TwoLoudBuffersAreLimitedInsteadOfClippedOrWrapped)
 {
     WavCardRig rig;
     PlayingStream a(rig, kCardFormat, tone(100, 0.8));
     PlayingStream b(rig, kCardFormat, tone(100, 0.8));
-    rig.clock.advance(200);
+    rig.clock.advance(1000);
     const WavData wav = rig.output();
-    EXPECT_EQ(peak(wav, 0, 0, wav.frames()), 32768);
-    const PcmFrames n = 8820;
-    for (PcmFrames i = 0; i < n; ++i) {
-        const double expected = 2 * 0.8 * 32767 * std::sin(2 * std::numbers::pi * 100 * i / 44100);
-        const double clipped = std::clamp(expected, -32768.0, 32767.0);
-        ASSERT_NEAR(wav.at(int(i), 0), clipped, 2.0) << i;
+    // The sum, 1.6 times full scale, comes out as the same sine at full scale: only the
+    // rise of its first peak (the last 64 frames of its first quarter period) is held at
+    // full scale, where clipping flattens every peak, more than half of all frames.
+    for (PcmFrames i = 0; i < kSecondFrames; ++i) {
+        const double sum = 2 * std::lround(0.8 * 32767 * std::sin(2 * std::numbers::pi * 100 * i / 44100));
+        const int s = wav.at(int(i), 0);
+        if (i > 110)
+            ASSERT_NEAR(s, sum / 1.6, 2.0) << i;
+        else
+            ASSERT_NEAR(s, std::clamp(sum, -32768.0, 32767.0), 2.0) << i;
     }
+    EXPECT_LT(flattenedAtFullScale(wav, 0, 0, kSecondFrames), 70);
+    EXPECT_EQ(flattenedAtFullScale(wav, 0, 111, kSecondFrames - 111), 0);
 }
 
 TEST(CardOutput, StoppedBuffersAreSilentAndKeepTheirCursor)

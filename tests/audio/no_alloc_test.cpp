@@ -8,6 +8,9 @@
 #include "WavCardRig.h"
 
 #include "audio/AudioThread.h"
+#include "audio/CardMixer.h"
+#include "audio/MixTap.h"
+#include "audio/SoundCard.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,10 @@ TEST(MixerAllocations, MixingAllocatesNothing)
     StreamFeeder feedA(rig.clock, a, sinePcm(kCardFormat, 1000, 0.5, 44100));
     StreamFeeder feedB(rig.clock, b, sinePcm(mono8, 441, 0.5, 22050));
     StreamFeeder feedC(rig.clock, c, sinePcm(song48, 480, 0.5, 48000));
+    // Taps of the output (a recording, a stream): one with room, one that overflows.
+    MixTap roomy(kCardFormat, 1 << 17), tiny(kCardFormat, 512);
+    rig.device.card()->mixer().attachTap(&roomy);
+    rig.device.card()->mixer().attachTap(&tiny);
     a.Play();
     b.Play();
     c.Play();
@@ -125,6 +132,10 @@ TEST(MixerAllocations, MixingAllocatesNothing)
     a.SetFrequency(0);
     rig.clock.advance(50);
     EXPECT_EQ(g_audioAllocations.load(), 0);
+    EXPECT_GT(roomy.acceptedFrames(), 0u);
+    EXPECT_GT(tiny.droppedFrames(), 0u);
+    rig.device.card()->mixer().detachTap(&roomy);
+    rig.device.card()->mixer().detachTap(&tiny);
 
     // The check itself works: an allocation inside the scope is counted.
     {

@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/VirtualClock.h"
 #include "support/TestHome.h"
+#include "support/SongFiles.h"
 #include "support/WavReader.h"
 
 #include <gtest/gtest.h>
@@ -96,9 +97,9 @@ TEST(PlayerChannel, PlaysTheWholeSongSampleForSampleThenEndsOnce)
         5000, 5));
     EXPECT_TRUE(monotonic);
     EXPECT_EQ(channel->Played(), songBytes);
-    // The tail allowance (15 ms for 3 s) has played out, within a tick or two.
-    EXPECT_GE(rig.clock.nowMs(), 3015);
-    EXPECT_LE(rig.clock.nowMs(), 3060);
+    // Found on the first tick after the card took the last sample.
+    EXPECT_GE(rig.clock.nowMs(), 3000);
+    EXPECT_LE(rig.clock.nowMs(), 3000 + CPlayerChannel::kTickMs);
     rig.clock.advance(3000);
     EXPECT_EQ(rig.ends, 1);
     EXPECT_TRUE(channel->Buffer()->IsPlaying()); // stopping is the end action's business
@@ -139,25 +140,24 @@ TEST(PlayerChannel, StartAtPlaysFromExactlyTheRequestedSample)
     EXPECT_EQ(loudestFrame(out.samples.data(), out.frames(), 2), 8820 + (click - 26460));
 }
 
-TEST(PlayerChannel, TailAllowanceIsHalfAPercentOfWhatIsLeftToPlay)
+TEST(PlayerChannel, TheEndComesOnTheLastSampleFromAnyPosition)
 {
     ChannelRig rig;
     auto channel = rig.channel(ChannelKind::Headphone);
     ASSERT_TRUE(channel->Open(fixturePath("ramp_60s_stereo_44k")));
-    struct Case {
-        std::uint32_t startMs;
-        PcmBytes allowance;
-    };
-    const Case cases[] = {
-        { 0, 52920 },      // 300 ms
-        { 45000, 13228 },  // 75 ms, in whole frames
-        { 59999, 0 },      // 0.005 ms, rounded down
-        { 90000, 0 },      // past the end: at the end
-    };
-    for (const Case& c : cases) {
-        channel->StartAt(c.startMs);
-        EXPECT_EQ(channel->TailAllowance(), c.allowance) << c.startMs;
-        EXPECT_EQ(channel->Played(), channel->Decoder()->MsToBytes(std::min(c.startMs, 60000u))) << c.startMs;
+    channel->Buffer()->Play();
+    const std::uint32_t cases[] = { 0, 45000, 59999, 60000, 90000 };
+    for (const std::uint32_t startMs : cases) {
+        SCOPED_TRACE(startMs);
+        rig.ends = 0;
+        channel->StartAt(startMs);
+        const std::uint32_t at = std::min(startMs, 60000u);
+        EXPECT_EQ(channel->Played(), channel->Decoder()->MsToBytes(at));
+        const std::int64_t started = rig.clock.nowMs();
+        ASSERT_TRUE(rig.clock.advanceUntil([&] { return rig.ends > 0; }, 70000, 1));
+        // No allowance past the end (once 0.5 % of what was left to play).
+        EXPECT_GE(rig.clock.nowMs() - started, std::int64_t(60000 - at));
+        EXPECT_LE(rig.clock.nowMs() - started, std::int64_t(60000 - at) + CPlayerChannel::kTickMs);
     }
 }
 
@@ -195,6 +195,9 @@ TEST(PlayerChannel, PositioningAfterTheEndWasFoundCancelsItsAction)
 {
     ChannelRig rig;
     auto channel = rig.channel(ChannelKind::DeckA);
+    // The worker's ticks between the card's 5 ms pulls, so that the end is found by hand
+    // first, between a pull and the worker's next tick.
+    rig.clock.advance(7);
     ASSERT_TRUE(channel->Open(fixturePath("short_stereo_44k")));
     channel->Buffer()->Play();
     const int idle = rig.clock.activeTimers();
@@ -325,6 +328,81 @@ TEST(PlayerChannel, EqualizerAndDspFilterReachTheCurrentDecoder)
     EqualizerRecord back {};
     channel->Decoder()->GetEqualizer(back);
     EXPECT_EQ(back, record);
+}
+
+namespace {
+
+// A record that boosts or cuts one band (0..31) on both sides, in slider steps of 0.24 dB.
+EqualizerRecord band(int b, std::int8_t value)
+{
+    EqualizerRecord record {};
+    record[std::size_t(b)] = value;
+    record[std::size_t(b + kEqualizerBands)] = value;
+    return record;
+}
+
+
+} // namespace
+
+TEST(PlayerChannel, AnEqualizerBoostPastFullScaleIsRoundedOffNotClipped)
+{
+    // A tone at -10 dBFS (440 Hz, in the lowest band) with that band at +12 dB would
+    // come out at +2 dBFS.
+    QTemporaryDir dir;
+    const QString song = dir.filePath("tone.mp3");
+    QString why;
+    ASSERT_TRUE(writeSongFile(song, { SongFormat::Mp3, SampleCoding::Lossy, 44100, 2, 3 * 44100 },
+                              sineSignal(440, 44100, 0.316f), &why))
+        << why.toStdString();
+    ChannelRig rig;
+    auto channel = rig.channel(ChannelKind::DeckA);
+    channel->setShapingHook([] { return CPlayerChannel::Shaping { band(0, 50), nullptr }; });
+    ASSERT_TRUE(channel->Open(song));
+    channel->Buffer()->SetVolume(100);
+    channel->Buffer()->Play();
+    rig.clock.advance(2500);
+
+    const WavData out = rig.wav();
+    const int from = 44100 / 2, count = 44100 * 2;
+    // Boosted: close to full scale, where the tone alone reaches a third of it.
+    EXPECT_GT(toneAmplitude(out, 0, from, count, 440), 0.85 * 32767);
+    // Yet whole: no third harmonic of a clipped wave, and hardly a frame held at full
+    // scale (only where a peak rises a little above every one before it), where
+    // clipping holds a third of them there.
+    EXPECT_LT(flattenedAtFullScale(out, 0, from, count) + flattenedAtFullScale(out, 1, from, count), count / 1000);
+    EXPECT_LT(toneAmplitude(out, 0, from, count, 3 * 440), 0.01 * 32767);
+    EXPECT_TRUE(rig.messages.shown.isEmpty());
+}
+
+TEST(PlayerChannel, AnEqualizerChangeWhilePlayingGoesOnFromTheSameSample)
+{
+    // Boosting a band the tone does not reach takes the song to another headroom and
+    // back: what is heard stays the song, sample for sample within rounding, however
+    // the changes fall between the worker's ticks.
+    ChannelRig rig;
+    auto channel = rig.channel(ChannelKind::DeckB);
+    ASSERT_TRUE(channel->Open(fixturePath("tone440_stereo_44k")));
+    channel->Buffer()->SetVolume(100);
+    channel->Buffer()->Play();
+    rig.clock.advance(1003);
+    channel->SetEqualizer(band(20, 50)); // 13.8 kHz, 4 times the room
+    EXPECT_EQ(channel->Buffer()->MakeupGain(), 4.0f);
+    rig.clock.advance(611);
+    channel->Buffer()->Stop(); // paused, changed, resumed
+    channel->SetEqualizer(band(20, 127));
+    EXPECT_EQ(channel->Buffer()->MakeupGain(), 64.0f);
+    channel->Buffer()->Play();
+    rig.clock.advance(397);
+    channel->SetEqualizer(band(20, -30)); // a cut: no room needed
+    EXPECT_EQ(channel->Buffer()->MakeupGain(), 1.0f);
+    ASSERT_TRUE(rig.clock.advanceUntil([&] { return rig.ends > 0; }, 3000, 5));
+
+    const ReferencePcm song = decodeReference(fixturePath("tone440_stereo_44k"));
+    const WavData out = rig.wav();
+    // Rounded at 1/64 of the level while the most room was taken; a sample skipped or
+    // played twice would be off by up to 1000.
+    EXPECT_LE(differenceFromSong(out, 0, song, 0, 132300), 64);
+    EXPECT_LE(differenceFromSong(out, 0, song, 0, 44100), 0); // before any change: exact
 }
 
 TEST(PlayerChannel, OpenFailsOnADeviceThatIsNotOk)

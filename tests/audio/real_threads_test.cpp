@@ -7,6 +7,7 @@
 // song ends reach the user-interface thread only and no position passes its song.
 
 #include "audio/AudioSystem.h"
+#include "audio/LiveOutput.h"
 #include "audio/Mp3Decoder.h"
 #include "audio/PlayerChannel.h"
 #include "audio/SoundBuffer.h"
@@ -14,10 +15,15 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "support/RealTime.h"
+#include "settings/AppSettings.h"
 #include "support/TestHome.h"
+#include "support/WavReader.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <random>
@@ -110,4 +116,74 @@ TEST(RealThreads, ChannelsTakeRandomSeeksReloadsAndVolumeChangesWhilePlaying)
     EXPECT_EQ(endsElsewhere, 0);
     channels.clear(); // stops and joins every feeder while the cards still pull
     std::printf("%d random actions, %d song ends\n", actions, ends);
+}
+
+TEST(RealThreads, RecordingAndStreamingStartAndStopAtRandomWhileTheCardPlays)
+{
+    // The card's pull, the recorder's and the streamer's workers and the user-interface
+    // thread for real: recordings started and stopped, songs announced, the stream
+    // switched on and off (to a port where nothing answers) at random.  Every recording
+    // ends up whole: a WAV file whose header covers all of its audio.
+    RealTimeLoop realTime;
+    const std::unique_ptr<Clock> clock = makeRealClock();
+    ScriptedMessages messages;
+    AudioSystem audio(QStringLiteral("null"), *clock, messages);
+    CSoundDevice device(audio, QStringLiteral("null:1"), QStringLiteral("Main"));
+    CSoundBuffer tone(messages);
+    ASSERT_TRUE(tone.Create(device, kCardFormat, true, kCardFormat.bytesPerSecond()));
+    LockRegions r;
+    ASSERT_TRUE(tone.LockRange(0, tone.Size(), r));
+    for (PcmFrames i = 0; i < kCardFormat.rate; ++i)
+        reinterpret_cast<std::int16_t*>(r.first)[i * 2] = std::int16_t(8000 * ((i / 50) % 2 ? 1 : -1));
+    tone.UnlockRange(r);
+    tone.Play();
+
+    QTemporaryDir dir;
+    AppSettings settings;
+    settings.recording.Format = RecordingFormat::Wav;
+    settings.recording.Folder = dir.path();
+    settings.broadcast.Server = QStringLiteral("127.0.0.1");
+    settings.broadcast.Port = 9; // discard: nothing listens there
+    auto live = std::make_unique<LiveOutput>(LiveOutput::Deps { *clock, messages, settings, [&] { return device.card(); } });
+
+    const unsigned seed = std::random_device {}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    int actions = 0;
+    QTimer actor;
+    actor.setInterval(7);
+    QObject::connect(&actor, &QTimer::timeout, [&] {
+        ++actions;
+        switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+        case 0:
+            live->ToggleRecording();
+            break;
+        case 1:
+            live->SongStarted(CueTrack { 0, QStringLiteral("Song %1").arg(actions), QString() });
+            break;
+        case 2:
+            if (live->IsStreaming())
+                live->StopStreaming();
+            else
+                live->StartStreaming();
+            break;
+        default:
+            (void)live->Recording();
+            (void)live->Stream();
+            break;
+        }
+    });
+    actor.start();
+    realTime.run(RealTimeLoop::stressMs());
+    actor.stop();
+    live.reset(); // finishes the last recording on this thread
+
+    EXPECT_GT(actions, 0);
+    for (const QString& name : QDir(dir.path()).entryList({ QStringLiteral("*.wav") })) {
+        const QString path = dir.filePath(name);
+        WavData wav;
+        EXPECT_TRUE(readWav(path, wav)) << name.toStdString();
+        EXPECT_EQ(QFileInfo(path).size(), 44 + qint64(wav.samples.size()) * 2) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(LiveOutput::cueSheetPath(path))) << name.toStdString();
+    }
 }

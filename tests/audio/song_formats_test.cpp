@@ -290,7 +290,10 @@ TEST(SongFormats, TheEqualizerShapesOtherFormatsByTheSameBands)
         decoder->Seek(0);
         std::vector<std::int16_t> pcm(44100 * 2);
         decoder->ReadBytes(pcm.data(), PcmBytes(pcm.size() * 2));
-        std::vector<float> f(pcm.begin(), pcm.end());
+        // At the true level: a boost is decoded with headroom, made up by the player.
+        std::vector<float> f;
+        for (std::int16_t s : pcm)
+            f.push_back(s * decoder->Headroom());
         return std::pair { toneLevel(f, 2, 0, inBand3, rate), toneLevel(f, 2, 0, inBand20, rate) };
     };
     const auto flat = levels(EqualizerRecord {});

@@ -38,12 +38,23 @@ void run(FuzzInput input)
 CPlayedRecord played(const QString& name, int bpm, int id, const char* length, const char* time)
 {
     return CPlayedRecord { bpm, id, QString::fromLatin1(length), QStringLiteral("03/07/2002"),
-                           QString::fromLatin1(time), name };
+                           QString::fromLatin1(time), name, {} };
+}
+
+// A library song's record with the full path it was played from.
+CPlayedRecord playedFrom(const QString& name, const QString& path)
+{
+    CPlayedRecord r = played(name, 128, 3, "03:25", "9:05:03 PM");
+    r.path = path;
+    return r;
 }
 
 QList<QByteArray> seeds()
 {
     return {
+        encodePlayedHistory({ playedFrom(QStringLiteral("a.mp3"), QStringLiteral("/home/dj/Music/a.mp3")),
+                              played(QStringLiteral("/media/usb/b.mp3"), 0, -1, "00:02", "12:05:09 AM"),
+                              playedFrom(decodeFileName("caf\xe9.mp3"), decodeFileName("/m/caf\xe9.mp3")) }),
         encodePlayedHistory({}),
         encodePlayedHistory({ played(QStringLiteral("a.mp3"), 128, 0, "03:25", "9:05:03 PM"),
                               played(QStringLiteral("/media/usb/b c.mp3"), 0, -1, "00:02", "12:05:09 AM"),

@@ -42,6 +42,15 @@ void checkSame(const AppSettings& a, const AppSettings& b)
     FUZZ_CHECK(a.mainSoundCardPort == b.mainSoundCardPort && a.headphoneSoundCardPort == b.headphoneSoundCardPort);
     FUZZ_CHECK(a.mainSoundCard == b.mainSoundCard && a.headphoneSoundCard == b.headphoneSoundCard);
     FUZZ_CHECK(a.effects == b.effects);
+    FUZZ_CHECK(a.recording.Format == b.recording.Format && a.recording.Bitrate == b.recording.Bitrate
+               && a.recording.Folder == b.recording.Folder);
+    FUZZ_CHECK(a.broadcast == b.broadcast);
+}
+
+bool offered(std::uint32_t kbps)
+{
+    const auto rates = offeredBitrates();
+    return std::find(rates.begin(), rates.end(), kbps) != rates.end();
 }
 
 void run(FuzzInput input)
@@ -61,9 +70,14 @@ void run(FuzzInput input)
     FUZZ_CHECK(first.StartMixTime >= SettingRange::StartMixTimeMin && first.StartMixTime <= SettingRange::StartMixTimeMax);
     FUZZ_CHECK(first.mainSoundCardPort < std::uint32_t(kCards.size()));
     FUZZ_CHECK(first.headphoneSoundCardPort < std::uint32_t(kCards.size()));
+    FUZZ_CHECK(offered(first.recording.Bitrate) && offered(first.broadcast.Bitrate));
+    FUZZ_CHECK(first.broadcast.Port >= 1 && first.broadcast.Port <= 65535);
     {
         SettingsStore store(path);
         SaveSettingsAtClose(store, first);
+        // The configuration dialog's writes of the same values.
+        saveRecordingSettings(store, first.recording);
+        saveBroadcastSettings(store, first.broadcast);
     }
     checkSame(load(path), first);
 }
@@ -81,6 +95,8 @@ QByteArray saved(const AppSettings& s, int preset)
         LoadSettings(store, kCards, messages, seeded);
         storeCrossfadePreset(store, preset);
         SaveSettingsAtClose(store, s);
+        saveRecordingSettings(store, s.recording);
+        saveBroadcastSettings(store, s.broadcast);
     }
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -94,6 +110,11 @@ QList<QByteArray> seeds()
     changed.StartMixTime = 22;
     changed.effects[0] = QStringLiteral("/home/dj/Effects/air horn.mp3");
     changed.effects[15] = QStringLiteral("/media/usb/caf\u00e9 \u266b.mp3");
+    changed.recording.Format = RecordingFormat::Mp3;
+    changed.recording.Bitrate = 192;
+    changed.broadcast.Password = QStringLiteral("p@ss=word; #x");
+    changed.broadcast.Format = StreamFormat::OggVorbis;
+    changed.broadcast.Enabled = true;
     return { saved(defaults, 3), saved(changed, 6) };
 }
 

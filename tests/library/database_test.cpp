@@ -357,3 +357,22 @@ TEST_F(LibraryFiles, SaveThatCannotWriteIsReported)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
 }
+
+TEST_F(LibraryFiles, ADatabaseSavedWithoutItsBackupIsReported)
+{
+    CSongArray songs;
+    songs.Add(song(0, QStringLiteral("/m/"), QStringLiteral("a.mp3")));
+    const QByteArray lastRun = encodeSongDatabase(songs);
+    ASSERT_TRUE(writeBytes(library.DatabasePath(), lastRun));
+    // Every backup generation is taken by a folder that is not empty: no backup can be made.
+    for (int g = 1; g <= 5; ++g)
+        ASSERT_TRUE(writeBytes(library.DatabasePath() + QLatin1Char('.') + QString::number(g) + QStringLiteral("/keep"), "x"));
+
+    library.AddSong(song(0, QStringLiteral("/m/"), QStringLiteral("b.mp3")));
+    ASSERT_TRUE(library.SaveDatabase());
+    EXPECT_NE(readBytes(library.DatabasePath()), lastRun);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(messages.shown[0].text.contains(library.DatabasePath())) << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("no backup"))) << messages.shown[0].text.toStdString();
+}

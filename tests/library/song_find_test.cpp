@@ -138,17 +138,19 @@ TEST(SongFind, ResultsOutliveALibraryThatIsReplaced)
     Library lib;
     FindResultsModel results(lib.songs);
     results.Search(QStringLiteral("o"), FindType::Artist, FindMode::Anywhere);
-    ASSERT_EQ(results.GetCount(), 5); // Rolling, Bowie, Neon, Voss, Olé
-    const CSongRecord* shown = results.ResultAt(0);
-    ASSERT_TRUE(shown);
+    ASSERT_EQ(results.GetCount(), 5);
 
-    // A rescan deletes the records: a copy already made stays; the others are gone
-    // rather than read from freed records.
+    // A rescan deletes the records before any row has been shown: every result, shown
+    // or not, still has its song.
     lib.songs.RemoveAll();
-    EXPECT_EQ(results.ResultAt(0), shown);
-    EXPECT_EQ(shown->GetFileName(), QStringLiteral("satisfaction.mp3"));
-    EXPECT_EQ(results.ResultAt(1), nullptr);
-    EXPECT_FALSE(results.index(1, 0).data().isValid());
+    QStringList rows;
+    for (int row = 0; row < results.GetCount(); ++row)
+        rows << results.index(row, kFindSongColumn).data().toString() + QLatin1Char('|')
+                + results.index(row, kFindArtistColumn).data().toString();
+    EXPECT_EQ(rows, (QStringList { "satisfaction.mp3|The Rolling Stones", "heroes.mp3|  David Bowie & Heroes Band  ",
+                                   "intro.mp3|DJ Neon", "anthem.mp3|Marla Voss", QString::fromUtf8("cafe.mp3|Café Olé") }));
+    ASSERT_TRUE(results.ResultAt(4));
+    EXPECT_EQ(results.ResultAt(4)->GetFullPath(), QStringLiteral("/music/cafe.mp3"));
 }
 
 TEST(SongFind, EachSearchSeesTheLibraryAsItIsNow)

@@ -70,8 +70,8 @@ TEST_F(MixTest, DefaultSettingsWithPresetThree)
 {
     EXPECT_EQ(panel.Preset(), 3);
     EXPECT_EQ(mix.MixStep(), 26);
-    EXPECT_FALSE(mix.CheckAutoStart(7));
-    ASSERT_TRUE(mix.CheckAutoStart(6));
+    EXPECT_FALSE(mix.CheckAutoStart(7, 8));
+    ASSERT_TRUE(mix.CheckAutoStart(6, 7));
     EXPECT_TRUE(mix.IsMixing());
     EXPECT_TRUE(host.statuses.isEmpty()); // the first "Mixing" comes after 500 ms
 
@@ -178,10 +178,11 @@ TEST_F(MixTest, SecondMixRunsFromDeckBBackToA)
     EXPECT_EQ(host.deck(Deck::B).volume, 100);
 }
 
-TEST_F(MixTest, AutomaticStartNeedsTheExactSecondAutoMixAndASong)
+TEST_F(MixTest, AutomaticStartNeedsTheMixPointAutoMixAndASong)
 {
     struct Case {
         const char* what;
+        int previous; // at the deck's previous tick, or where it was positioned
         int remaining;
         bool autoMix;
         int playList;
@@ -190,14 +191,21 @@ TEST_F(MixTest, AutomaticStartNeedsTheExactSecondAutoMixAndASong)
     };
     // The default mix lasts 142 x 26 ms = 3692 ms.
     const Case cases[] = {
-        { "all conditions met", 6, true, 1, true },
-        { "one second early", 7, true, 1, false },
-        { "sought past the point", 5, true, 1, false },
-        { "AutoMix off", 6, false, 1, false },
-        { "empty play list", 6, true, 0, false },
-        { "a next song as long as the mix", 6, true, 1, true, 3692 },
-        { "a next song shorter than the mix", 6, true, 1, false, 3691 },
-        { "no playable song queued", 6, true, 1, false, std::nullopt },
+        { "all conditions met", 7, 6, true, 1, true },
+        { "later in the same second", 6, 6, true, 1, true },
+        { "one second early", 7, 7, true, 1, false },
+        { "sought past the point", 5, 5, true, 1, false },
+        { "passed while the thread was held up", 7, 5, true, 1, true },
+        { "held up for longer", 40, 1, true, 1, true },
+        { "past the point before and after", 5, 4, true, 1, false },
+        { "AutoMix off", 7, 6, false, 1, false },
+        { "passed, AutoMix off", 7, 5, false, 1, false },
+        { "empty play list", 7, 6, true, 0, false },
+        { "passed, empty play list", 7, 5, true, 0, false },
+        { "a next song as long as the mix", 7, 6, true, 1, true, 3692 },
+        { "a next song shorter than the mix", 7, 6, true, 1, false, 3691 },
+        { "passed, a next song shorter than the mix", 7, 5, true, 1, false, 3691 },
+        { "no playable song queued", 7, 6, true, 1, false, std::nullopt },
     };
     for (const Case& c : cases) {
         RecordingHost h;
@@ -207,7 +215,7 @@ TEST_F(MixTest, AutomaticStartNeedsTheExactSecondAutoMixAndASong)
         s.AutoMix = c.autoMix;
         VirtualClock vc;
         MixController m(panel, vc, h, s);
-        EXPECT_EQ(m.CheckAutoStart(c.remaining), c.starts) << c.what;
+        EXPECT_EQ(m.CheckAutoStart(c.remaining, c.previous), c.starts) << c.what;
         EXPECT_EQ(m.IsMixing(), c.starts) << c.what;
         EXPECT_EQ(vc.activeTimers(), c.starts ? 2 : 0) << c.what;
     }
@@ -217,10 +225,10 @@ TEST_F(MixTest, ANextSongTooShortForAMixIsAskedAboutOncePerMixPoint)
 {
     host.nextSongMs = 1000;
     for (int tick = 0; tick < 20; ++tick) // a second of the deck's 50 ms timer
-        EXPECT_FALSE(mix.CheckAutoStart(6));
+        EXPECT_FALSE(mix.CheckAutoStart(6, 6));
     EXPECT_EQ(host.nextSongAsked, 1);
-    EXPECT_FALSE(mix.CheckAutoStart(5));
-    EXPECT_FALSE(mix.CheckAutoStart(6)); // a new mix point (sought back)
+    EXPECT_FALSE(mix.CheckAutoStart(5, 5));
+    EXPECT_FALSE(mix.CheckAutoStart(6, 6)); // a new mix point (sought back)
     EXPECT_EQ(host.nextSongAsked, 2);
     // Skip still mixes into it.
     EXPECT_TRUE(mix.StartMix());
@@ -258,10 +266,10 @@ TEST_F(MixTest, AnOutgoingSongEndingBeforeTheNextCameInCutsToIt)
 TEST_F(MixTest, ManualStartWorksWithAutoMixOffAndNeverTwice)
 {
     settings.AutoMix = false;
-    EXPECT_FALSE(mix.CheckAutoStart(6));
+    EXPECT_FALSE(mix.CheckAutoStart(6, 6));
     EXPECT_TRUE(mix.StartMix());
     EXPECT_FALSE(mix.StartMix());
-    EXPECT_FALSE(mix.CheckAutoStart(6));
+    EXPECT_FALSE(mix.CheckAutoStart(6, 6));
     EXPECT_EQ(clock.activeTimers(), 2);
 }
 
@@ -406,8 +414,8 @@ TEST_F(MixTest, MixLengthSliderSetsStartTimeAndStep)
     mix.SetMixLength(10);
     EXPECT_EQ(settings.StartMixTime, 12u);
     EXPECT_EQ(mix.MixStep(), 66);
-    EXPECT_FALSE(mix.CheckAutoStart(6));
-    EXPECT_TRUE(mix.CheckAutoStart(12));
+    EXPECT_FALSE(mix.CheckAutoStart(6, 6));
+    EXPECT_TRUE(mix.CheckAutoStart(12, 12));
     clock.advance(66);
     EXPECT_EQ(mix.Column(), 1);
 }

@@ -20,6 +20,16 @@ QByteArray read(const QString& path)
     return readWholeFile(path, bytes) ? bytes : QByteArray("<missing>");
 }
 
+// Every backup generation of path taken by a folder that is not empty: no backup can be
+// made, while path itself can still be written.
+void blockBackups(const QString& path)
+{
+    for (int g = 1; g <= kBackupGenerations; ++g) {
+        ASSERT_TRUE(QDir().mkpath(backupPath(path, g)));
+        ASSERT_TRUE(writeFileAtomically(backupPath(path, g) + QStringLiteral("/keep"), "x"));
+    }
+}
+
 } // namespace
 
 TEST(FileBackups, EachRunKeepsTheFileItFoundAndTheOldestGenerationGoes)
@@ -74,8 +84,9 @@ TEST(BackgroundFileWriter, AFailureIsReportedOnceOnTheUserInterfaceThread)
     TestHome home;
     VirtualClock clock;
     QStringList reports;
-    BackgroundFileWriter writer(clock, [&reports](const QString& path, const QString& error) {
+    BackgroundFileWriter writer(clock, [&reports](WriteFault fault, const QString& path, const QString& error) {
         reports << path;
+        EXPECT_EQ(fault, WriteFault::NotSaved);
         EXPECT_FALSE(error.isEmpty());
     });
     const QString path = home.file(QStringLiteral("missing/list.doc"));
@@ -96,4 +107,39 @@ TEST(BackgroundFileWriter, AFailureIsReportedOnceOnTheUserInterfaceThread)
     clock.advance(BackgroundFileWriter::kTickMs);
     clock.advance(0);
     EXPECT_EQ(reports.size(), 2);
+}
+
+TEST(BackgroundFileWriter, AFileSavedWithoutItsBackupIsReportedOnce)
+{
+    TestHome home;
+    VirtualClock clock;
+    const QString path = home.file(QStringLiteral("history.bin"));
+    ASSERT_TRUE(writeFileAtomically(path, "last run"));
+    blockBackups(path);
+    QString rotation;
+    EXPECT_FALSE(rotateBackups(path, kBackupGenerations, &rotation));
+    EXPECT_FALSE(rotation.isEmpty());
+
+    QStringList reports;
+    BackgroundFileWriter writer(clock, [&reports](WriteFault fault, const QString& where, const QString& error) {
+        reports << writeFaultMessage(fault, where, error);
+    });
+    for (const char* content : { "first", "second" }) {
+        writer.Write(path, content, kBackupGenerations);
+        clock.advance(BackgroundFileWriter::kTickMs);
+        clock.advance(0);
+    }
+    // Saved, and said once: the file is rotated once a run.
+    EXPECT_EQ(read(path), "second");
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(path)) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("no backup"))) << reports[0].toStdString();
+
+    // A save on the calling thread says it there and then.
+    BackgroundFileWriter atClose(clock, [&reports](WriteFault fault, const QString&, const QString&) {
+        reports << (fault == WriteFault::NoBackup ? QStringLiteral("now") : QStringLiteral("?"));
+    });
+    ASSERT_TRUE(atClose.WriteNow(path, "third", kBackupGenerations));
+    EXPECT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports.value(1), QStringLiteral("now"));
 }

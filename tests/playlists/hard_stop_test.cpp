@@ -70,7 +70,7 @@ std::vector<CPlayedRecord> playedRecords(int v)
     std::vector<CPlayedRecord> records;
     for (int i = 0; i < 500; ++i)
         records.push_back({ i % 200, i, QStringLiteral("03:25"), QStringLiteral("03/07/2002"),
-                            QStringLiteral("9:05:03 PM"), QStringLiteral("/music/v%1/played %2.mp3").arg(v).arg(i) });
+                            QStringLiteral("9:05:03 PM"), QStringLiteral("/music/v%1/played %2.mp3").arg(v).arg(i), {} });
     return records;
 }
 

@@ -31,7 +31,7 @@ QDateTime at(int h, int m, int s)
 CPlayedRecord record(const QString& name, int bpm = 0, int id = -1)
 {
     return CPlayedRecord { bpm, id, QStringLiteral("03:25"), QStringLiteral("03/07/2002"), QStringLiteral("9:05:03 PM"),
-                           name };
+                           name, {} };
 }
 
 struct Played : PlayListRig, ::testing::Test {
@@ -80,9 +80,10 @@ TEST_F(Played, SongsAreLoggedNewestFirstWithTheirStartTexts)
 
     EXPECT_EQ(names(), (QStringList { outside, QStringLiteral("b.mp3"), QStringLiteral("a.mp3") }));
     EXPECT_EQ(played.GetAt(2), (CPlayedRecord { 128, a->GetSongId(), QStringLiteral("00:03"), QStringLiteral("03/07/2002"),
-                                                QStringLiteral("9:05:03 PM"), QStringLiteral("a.mp3") }));
-    // A file that is not in the library has no BPM.
+                                                QStringLiteral("9:05:03 PM"), QStringLiteral("a.mp3"), a->GetFullPath() }));
+    // A file that is not in the library has no BPM, and its name is its path.
     EXPECT_EQ(played.GetAt(0).bpm, 0);
+    EXPECT_TRUE(played.GetAt(0).path.isEmpty());
     EXPECT_EQ(played.GetAt(0).time, QStringLiteral("12:30:00 PM"));
     EXPECT_EQ(played.GetAt(1).time, QStringLiteral("12:05:09 AM"));
 
@@ -121,6 +122,8 @@ TEST(PlayedHistoryFile, RoundTripAndTheLongNameForm)
 TEST(PlayedHistoryFile, EmptyAndDamagedFiles)
 {
     const QByteArray two = encodePlayedHistory({ record(QStringLiteral("a.mp3")), record(QStringLiteral("b.mp3")) });
+    // The trailer of full paths: "PATH", the count again, a counted path per record.
+    const QByteArray paths = QByteArray("PATH") + QByteArray::fromHex("02000000") + "\x08/m/a.mp3" + '\0';
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -135,6 +138,10 @@ TEST(PlayedHistoryFile, EmptyAndDamagedFiles)
         { "cut in the count", two.left(2), true, 0 },
         { "count far beyond the bytes", QByteArray::fromHex("ffffff7f") + two.mid(4), true, 2 },
         { "bytes after the last record", two + "junk", true, 2 },
+        { "a trailer of paths", two + paths, false, 2 },
+        { "a trailer for another count", two + paths.left(4) + QByteArray::fromHex("03000000") + paths.mid(8), true, 2 },
+        { "a trailer cut short", two + paths.left(paths.size() - 1), true, 2 },
+        { "bytes after the trailer", two + paths + "x", true, 2 },
     };
     for (const Case& c : cases) {
         const DecodedPlayedHistory h = decodePlayedHistory(c.bytes);
@@ -273,6 +280,24 @@ TEST_F(Played, AfterARefreshTheRecordsAreFoundByTheirFileNames)
     EXPECT_EQ(commands.RecordPath(record(QStringLiteral("a.mp3"), 0, other->GetSongId())), a->GetFullPath());
     EXPECT_EQ(commands.RecordPath(record(QStringLiteral("a.mp3"), 0, a->GetSongId())), a->GetFullPath());
     EXPECT_EQ(commands.RecordPath(record(QStringLiteral("/x/y.mp3"))), QStringLiteral("/x/y.mp3"));
+}
+
+TEST_F(Played, ASongThatLeftTheLibraryIsSavedWithThePathItWasPlayedFrom)
+{
+    CSongRecord* a = addSong(QStringLiteral("Music"), QStringLiteral("a.mp3"), QStringLiteral("Abba"), 128);
+    const QString aPath = a->GetFullPath();
+    played.LogPlayed(a, aPath, QStringLiteral("00:03"), at(21, 5, 3));
+    played.InsertAtTop(record(QStringLiteral("old.mp3"), 90, 5)); // a record of an older run: a name only
+
+    // A restart (the history file read back), then a refresh that no longer finds the song.
+    const DecodedPlayedHistory history = decodePlayedHistory(encodePlayedHistory(played.Records()));
+    ASSERT_FALSE(history.damaged);
+    played.SetRecords(history.records);
+    songs.RemoveAll();
+
+    const QString file = home.file(QStringLiteral("night.doc"));
+    ASSERT_TRUE(commands.SaveListFile(file));
+    EXPECT_EQ(parsePlayListFile(PlayListRig::read(file)), (QStringList { "old.mp3", aPath }));
 }
 
 TEST_F(Played, QueueingAgainAppendsTheRowsInListOrder)

@@ -177,7 +177,8 @@ bool writeWithFfmpeg(const QString& path, const SongFileSpec& spec, const Signal
     return ok || fail(why, QStringLiteral("FFmpeg could not write %1").arg(path));
 }
 
-bool writeWithLame(const QString& path, const SongFileSpec& spec, const SignalFn& signal, QString* why)
+bool writeWithLame(const QString& path, const SongFileSpec& spec, const SignalFn& signal, const QStringList& lameRate,
+                   QString* why)
 {
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("song.wav"));
@@ -187,7 +188,7 @@ bool writeWithLame(const QString& path, const SongFileSpec& spec, const SignalFn
     if (!writeWithSndfile(wav, pcm, signal, why))
         return false;
     QProcess lame;
-    lame.start(QStringLiteral("lame"), { QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"), wav, path });
+    lame.start(QStringLiteral("lame"), QStringList { QStringLiteral("--quiet") } + lameRate + QStringList { wav, path });
     return (lame.waitForFinished(60000) && lame.exitCode() == 0) || fail(why, QStringLiteral("lame failed"));
 }
 
@@ -197,11 +198,17 @@ bool writeSongFile(const QString& path, const SongFileSpec& spec, const SignalFn
 {
     switch (spec.format) {
     case SongFormat::Mp3:
-        return writeWithLame(path, spec, signal, why);
+        return writeWithLame(path, spec, signal, { QStringLiteral("-b"), QStringLiteral("128") }, why);
     case SongFormat::Mp4:
         return writeWithFfmpeg(path, spec, signal, why);
     default:
         break;
     }
     return writeWithSndfile(path, spec, signal, why);
+}
+
+bool writeMp3File(const QString& path, const SongFileSpec& spec, const SignalFn& signal, const QStringList& lameRate,
+                  QString* why)
+{
+    return writeWithLame(path, spec, signal, lameRate, why);
 }

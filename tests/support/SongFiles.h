@@ -6,6 +6,7 @@
 #include "audio/SongFormats.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,10 @@ struct SongFileSpec {
 
 // Writes the file; false (with a test failure's text in why) when it cannot be made.
 bool writeSongFile(const QString& path, const SongFileSpec& spec, const SignalFn& signal, QString* why = nullptr);
+// An MP3 with the encoder's rate options of choice ("-b", "64"; "-V", "4" for a variable
+// rate), where writeSongFile encodes at 128 kbit/s.
+bool writeMp3File(const QString& path, const SongFileSpec& spec, const SignalFn& signal, const QStringList& lameRate,
+                  QString* why = nullptr);
 
 // The extension a spec's file gets ("wav", "aiff", "flac", "ogg", "opus", "m4a", "mp3").
 QString songFileExtension(const SongFileSpec& spec);

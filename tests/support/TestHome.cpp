@@ -17,6 +17,16 @@ TestHome::~TestHome()
         qunsetenv("SPINHALL_HOME");
 }
 
+QProcessEnvironment TestHome::programEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SPINHALL_HOME"), dir());
+    env.insert(QStringLiteral("SPINHALL_AUDIO"), QStringLiteral("null"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    return env;
+}
+
 QString fixturePath(const QString& name)
 {
     return QStringLiteral(SPINHALL_FIXTURES_DIR) + QLatin1Char('/') + name + QStringLiteral(".mp3");

@@ -4,6 +4,7 @@
 
 #include "platform/AppPaths.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,6 +16,9 @@ public:
     AppPaths paths() const { return AppPaths::portable(m_dir.path()); }
     // A path inside the folder.
     QString file(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    // What the program itself runs with on this home: the null card, the offscreen
+    // platform and no session bus.
+    QProcessEnvironment programEnvironment() const;
 
 private:
     QTemporaryDir m_dir;

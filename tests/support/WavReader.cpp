@@ -142,3 +142,13 @@ int largestStep(const WavData& wav, int channel, int from, int count)
         best = std::max(best, std::abs(int(wav.at(i, channel)) - int(wav.at(i - 1, channel))));
     return best;
 }
+
+int flattenedAtFullScale(const WavData& wav, int channel, int from, int count)
+{
+    int n = 0;
+    for (int i = std::max(from, 1); i < from + count; ++i) {
+        const int s = wav.at(i, channel);
+        n += (s == 32767 || s == -32768) && s == wav.at(i - 1, channel);
+    }
+    return n;
+}

@@ -39,3 +39,6 @@ double zeroCrossingFrequency(const WavData& wav, int channel, int from, int coun
 int firstAbove(const WavData& wav, int threshold, int from = 0);
 // Largest absolute difference between neighbouring samples of one channel over the range.
 int largestStep(const WavData& wav, int channel, int from, int count);
+// Frames of one channel over the range held at full scale (32767 or -32768) like the frame
+// before them: the flat tops of clipping.  A wave that merely touches full scale has none.
+int flattenedAtFullScale(const WavData& wav, int channel, int from, int count);

@@ -45,7 +45,7 @@ MainPlayer::MainPlayer(const Deps& d)
         CPlayerChannel& channel = DeckChannel(deck);
         channel.setEndAction([this, deck] { OnDeckEnded(deck); });
         channel.setCardLostAction([this] { OnCardLost(); });
-        channel.setPositionedHook([this, deck] { StartDeckTimer(deck); });
+        channel.setPositionedHook([this, deck] { OnDeckPositioned(deck); });
         channel.setLoadedHook([this](std::uint32_t durationMs) { m_view.SetPositionRange(static_cast<int>(durationMs)); });
         channel.setShapingHook([this, deck] { return CPlayerChannel::Shaping { m_eqRecord, DspLane(deck) }; });
     }
@@ -428,6 +428,16 @@ void MainPlayer::KillDeckTimer(Deck deck)
     }
 }
 
+void MainPlayer::OnDeckPositioned(Deck deck)
+{
+    StartDeckTimer(deck);
+    // Where the song now is counts as the deck's last tick: a seek past the mix point
+    // must not look like playback that passed it.
+    const CPlayerChannel& channel = DeckChannel(deck);
+    if (const SongDecoder* decoder = channel.Decoder())
+        RemainingSeen(deck) = transport::remainingSeconds(channel.DurationMs(), decoder->BytesToMs(channel.Played()));
+}
+
 void MainPlayer::OnDeckTimer(Deck deck)
 {
     CPlayerChannel& channel = DeckChannel(deck);
@@ -446,7 +456,9 @@ void MainPlayer::OnDeckTimer(Deck deck)
     const int remaining = transport::remainingSeconds(lengthMs, elapsedMs);
 
     m_view.ShowElapsed(elapsed.minutes, elapsed.seconds, elapsed.hundredths);
-    m_mix.CheckAutoStart(remaining);
+    // Against the previous tick's: a mix point passed while this thread was held up (the
+    // tick of that second never came) still starts the mix.
+    m_mix.CheckAutoStart(remaining, std::exchange(RemainingSeen(deck), remaining));
     // The hundredths pair shows the length's and does not count down.
     m_view.ShowRemaining(remaining / 60, remaining % 60, length.hundredths);
     if (m_bFollowPosition)

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -142,7 +143,9 @@ private:
     void RandomFillIfEmpty();
     void ResetPitch();
     void EmulateStopClick();
+    void OnDeckPositioned(Deck deck);
     void OnDeckTimer(Deck deck);
+    int& RemainingSeen(Deck deck) { return m_nRemainingSeen[deck == Deck::A ? 0 : 1]; }
     void StartDeckTimer(Deck deck);
     void KillDeckTimer(Deck deck);
     void ShowStopped();
@@ -168,6 +171,8 @@ private:
 
     TimerId m_timerA = 0;
     TimerId m_timerB = 0;
+    // Each deck's remaining whole seconds at its last tick or positioning.
+    std::array<int, 2> m_nRemainingSeen {};
     // A next song ended inside its own mix-in and nothing could follow it: the player
     // stops once the outgoing song has faded out.
     bool m_bStopAfterMix = false;

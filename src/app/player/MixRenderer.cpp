@@ -73,6 +73,30 @@ std::int64_t dropUnplayable(PlayListModel& list, const CSongArray& songs, std::F
     return total;
 }
 
+// One sheet per kMaxCueTracks songs (CueSheet.h), each written whole.  Returns the
+// exit code.
+int writeCueSheets(const std::vector<CueTrack>& tracks, const QFileInfo& wav, const QString& firstSheet,
+                   const QString& wavName, std::FILE* err)
+{
+    const std::vector<QByteArray> sheets = formatCueSheets(tracks, wav.completeBaseName(), wavName);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const QString path = cueSheetPath(firstSheet, int(i) + 1);
+        QString error;
+        if (!writeFileAtomically(path, sheets[i], &error)) {
+            say(err, QStringLiteral("cannot write the CUE sheet %1: %2 (the mix is in %3)").arg(path, error, wav.filePath()));
+            return 1;
+        }
+    }
+    if (sheets.size() > 1) {
+        say(err, QStringLiteral("the set has %1 songs, %2 to a CUE sheet: songs 1 to %2 are in %3, the rest in %4 to %5")
+                     .arg(tracks.size())
+                     .arg(kMaxCueTracks)
+                     .arg(QFileInfo(firstSheet).fileName(), QFileInfo(cueSheetPath(firstSheet, 2)).fileName(),
+                          QFileInfo(cueSheetPath(firstSheet, int(sheets.size()))).fileName()));
+    }
+    return 0;
+}
+
 void showProgress(std::FILE* err, int song, int songs, std::int64_t ms)
 {
     constexpr int kWidth = 24;
@@ -93,9 +117,19 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
         return 1;
     }
     const QFileInfo cue(options.cueSheet);
-    if (!options.cueSheet.isEmpty() && !QFileInfo(cue.absolutePath()).isWritable()) {
-        say(err, QStringLiteral("cannot write the CUE sheet %1").arg(options.cueSheet));
-        return 1;
+    // The WAV as the sheet's FILE line names it: relative to the sheet's folder.
+    const QString cueFileName = QDir(cue.absolutePath()).relativeFilePath(out.absoluteFilePath());
+    if (!options.cueSheet.isEmpty()) {
+        if (!QFileInfo(cue.absolutePath()).isWritable()) {
+            say(err, QStringLiteral("cannot write the CUE sheet %1").arg(options.cueSheet));
+            return 1;
+        }
+        if (!cueQuoted(cueFileName)) {
+            say(err, QStringLiteral("cannot write the CUE sheet %1: a CUE sheet cannot name %2, which holds a line break "
+                                    "or both kinds of quotation mark")
+                         .arg(options.cueSheet, cueFileName));
+            return 1;
+        }
     }
     if (!QFileInfo(options.playList).isReadable()) {
         say(err, QStringLiteral("cannot read the play list %1").arg(options.playList));
@@ -137,6 +171,8 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
         SettingsStore store(settingsCopy);
         AppSettings settings;
         LoadSettings(store, descriptions, messages, settings);
+        // A set is mixed through to its last song, whatever the window's option says.
+        settings.AutoMix = true;
         settings.RandomListFill = false;
 
         const SoundDeviceEntry mainCard = devices.value(1);
@@ -178,21 +214,10 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
         tracks = view.Tracks();
     }
 
-    if (!options.cueSheet.isEmpty()) {
-        if (tracks.size() > size_t(kMaxCueTracks))
-            say(err, QStringLiteral("warning: the CUE sheet lists the first %1 of %2 songs").arg(kMaxCueTracks).arg(tracks.size()));
-        const QByteArray sheet = formatCueSheet(tracks, out.completeBaseName(),
-                                                QDir(cue.absolutePath()).relativeFilePath(out.absoluteFilePath()));
-        QString error;
-        if (!writeFileAtomically(cue.absoluteFilePath(), sheet, &error)) {
-            say(err, QStringLiteral("cannot write the CUE sheet %1: %2").arg(options.cueSheet, error));
-            return 1;
-        }
-    }
-
     if (std::rename(QFile::encodeName(mainCardFile).constData(), QFile::encodeName(out.absoluteFilePath()).constData()) != 0) {
         say(err, QStringLiteral("cannot write %1: %2").arg(options.output, QString::fromLocal8Bit(std::strerror(errno))));
         return 1;
     }
-    return 0;
+    // The sheets only once the WAV they name is in place.
+    return options.cueSheet.isEmpty() ? 0 : writeCueSheets(tracks, out, cue.absoluteFilePath(), cueFileName, err);
 }

@@ -174,6 +174,100 @@ TEST(MainPlayerSet, ASongSoughtPastItsMixPointIsFollowedDirectly)
     EXPECT_EQ(rig.view.statuses.last(), "Playing");
 }
 
+namespace {
+
+// The user-interface thread held up (a long drop, a slow dialog): its timers skip their
+// ticks while the decks' workers and the card go on.  Everything else is the real clock.
+class HeldUpTimers final : public Clock {
+public:
+    explicit HeldUpTimers(VirtualClock& inner)
+        : m_inner(inner)
+    {
+    }
+    std::int64_t nowMs() const override { return m_inner.nowMs(); }
+    std::int64_t nowUs() const override { return m_inner.nowUs(); }
+    TimerId startTimer(int periodMs, std::function<void()> fn, TimerPrecision precision) override
+    {
+        return m_inner.startTimer(periodMs, [this, fn = std::move(fn)] {
+            if (!heldUp)
+                fn();
+        }, precision);
+    }
+    void stopTimer(TimerId id) override { m_inner.stopTimer(id); }
+    void singleShot(int delayMs, std::function<void()> fn) override { m_inner.singleShot(delayMs, std::move(fn)); }
+    void post(std::function<void()> fn) override { m_inner.post(std::move(fn)); }
+    std::unique_ptr<ClockWorker> startWorker(const char* name, int periodMs, std::function<void()> tick,
+                                             WorkerPriority priority) override
+    {
+        return m_inner.startWorker(name, periodMs, std::move(tick), priority);
+    }
+    void wait(int ms) override { m_inner.wait(ms); }
+    bool isVirtual() const override { return true; }
+
+    bool heldUp = false;
+
+private:
+    VirtualClock& m_inner;
+};
+
+// A player whose user-interface timers can be held up.
+struct HeldUpRig {
+    HeldUpRig()
+    {
+        rig.player = std::make_unique<MainPlayer>(MainPlayer::Deps { timers, rig.messages, rig.output, rig.songs,
+                                                                     rig.queue, rig.settings, rig.curves, rig.view });
+    }
+    ~HeldUpRig() { rig.player.reset(); } // before the timers it uses
+
+    PlayerRig rig;
+    HeldUpTimers timers { rig.clock };
+};
+
+} // namespace
+
+TEST(MainPlayerSet, AMixPointPassedWhileTheWindowWasHeldUpStillMixes)
+{
+    // A 20 s song, the mix point 6 s before its end (14 s in).  The window is held up
+    // from 13.5 s for the given time, so the deck timer never sees "6 s left": the mix
+    // must start on the first tick after, or, when the song ended meanwhile, the next
+    // song follows it directly.
+    struct Case {
+        const char* what;
+        int heldUpMs;
+        bool mixes;
+    };
+    const Case cases[] = {
+        { "held up over the mix point", 1500, true },
+        { "held up over two more seconds", 3000, true },
+        { "held up past the song's end", 7000, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeldUpRig held;
+        PlayerRig& rig = held.rig;
+        rig.settings.RandomListFill = false;
+        rig.append(rig.addSong(k20s.fixture, songName(0)));
+        rig.append(rig.addSong(k20sB.fixture, songName(1)));
+        rig.player->PressPlay();
+        rig.clock.advance(13500);
+        ASSERT_FALSE(rig.player->IsMixing());
+        held.timers.heldUp = true;
+        rig.clock.advance(c.heldUpMs);
+        held.timers.heldUp = false;
+        rig.clock.advance(50); // the first tick after
+        EXPECT_EQ(rig.player->IsMixing(), c.mixes);
+        ASSERT_TRUE(rig.clock.advanceUntil([&] { return rig.view.started.size() == 2; }, 8000, 10));
+        rig.clock.advance(2000); // a mix brings it up along its curve
+        const double cameIn = firstHeard(rig.mainOutput(), 0, k20sB.hz, kHeard);
+        if (c.mixes) {
+            EXPECT_LT(cameIn, 20.0) << "the next song came in only after the first had ended";
+        } else {
+            EXPECT_NEAR(cameIn, 20.0, 0.1);
+        }
+        EXPECT_GT(cameIn, 13.5);
+    }
+}
+
 TEST(MainPlayerSet, ANextSongEndingInsideItsMixInIsFollowedInTheSameMix)
 {
     // Skip into a 1 s song with the longest mix: it ends while the mix still runs, and

@@ -152,16 +152,109 @@ TEST(MixRenderer, MissingSongsAreSkippedWithAWarning)
 
 namespace {
 
-// StartMixTime as an earlier run of the program would have stored it.
-void storeStartMixTime(const AppPaths& paths, std::uint32_t seconds)
+// An option as an earlier run of the program would have stored it.
+void storeOption(const AppPaths& paths, const QString& name, std::uint32_t value)
 {
     SettingsStore store(paths.settingsFile());
     CRegistrySettings reg(store);
     reg.OpenOrCreate(SettingsKeys::ConfigurationOptions);
-    reg.WriteDword(QStringLiteral("StartMixTime"), seconds);
+    reg.WriteDword(name, value);
 }
 
 } // namespace
+
+namespace {
+
+// The longest run of frames in [from, from + count) in which both sides stay within
+// +-level: its length.
+int longestQuiet(const WavData& wav, int from, int count, int level)
+{
+    int longest = 0;
+    int run = 0;
+    for (int f = from; f < std::min(from + count, wav.frames()); ++f) {
+        const bool quiet = std::abs(int(wav.at(f, 0))) <= level && std::abs(int(wav.at(f, 1))) <= level;
+        run = quiet ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+} // namespace
+
+TEST(MixRenderer, ASongTooShortForAMixStartsOnTheLastSampleOfTheOneBefore)
+{
+    // The next song, 2 s long, is shorter than the default mix (3.7 s): the first plays to
+    // its end and the next starts directly.  Whatever the first's length and encoding,
+    // no more than 50 ms of silence may lie between them, and none of the first is lost.
+    // The lengths fall between the decks' 20 ms ticks.
+    struct Case {
+        const char* what;
+        int ms;
+        std::uint32_t rate;
+        int channels;
+        QStringList lameRate;
+    };
+    const Case cases[] = {
+        { "20 s at 64 kbit/s", 20013, 44100, 2, { "-b", "64" } },
+        { "45 s at 128 kbit/s", 45007, 44100, 2, { "-b", "128" } },
+        { "90 s at 192 kbit/s", 90031, 44100, 2, { "-b", "192" } },
+        { "61.5 s of variable rate", 61517, 44100, 2, { "-V", "4" } },
+        { "30 s mono at 48 kHz", 30011, 48000, 1, { "-b", "96" } },
+    };
+    TestHome home;
+    QTemporaryDir outDir;
+    const QString next = outDir.filePath("next.mp3");
+    QString why;
+    ASSERT_TRUE(writeSongFile(next, { SongFormat::Mp3, SampleCoding::Lossy, 44100, 2, 2 * 44100 }, sineSignal(660, 44100),
+                              &why))
+        << why.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString first = outDir.filePath("first.mp3");
+        const SongFileSpec spec { SongFormat::Mp3, SampleCoding::Lossy, c.rate, c.channels, std::int64_t(c.rate) * c.ms / 1000 };
+        ASSERT_TRUE(writeMp3File(first, spec, sineSignal(440, c.rate), c.lameRate, &why)) << why.toStdString();
+        const QString out = outDir.filePath("mix.wav");
+        const Render r = render(writePlayList(outDir.path(), { first, next }), out, home.paths());
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+
+        WavData wav;
+        ASSERT_TRUE(readWav(out, wav));
+        const int end = int(std::lround(c.ms / 1000.0 * wav.rate));
+        const int ms = wav.rate / 1000;
+        // The first song to its end (a 440 Hz tone, the next one 660 Hz)...
+        EXPECT_GT(toneAmplitude(wav, 0, end - 25 * ms, 20 * ms, 440), 10000.0) << "the first song's end is missing";
+        // ...then no more than 50 ms of silence...
+        const int quiet = longestQuiet(wav, end - 500 * ms, 2000 * ms, 400);
+        EXPECT_LT(quiet, 50 * ms) << "silence of " << quiet / ms << " ms";
+        // ...then the next song, all of it.
+        EXPECT_GT(toneAmplitude(wav, 0, end + 50 * ms, 20 * ms, 660), 10000.0);
+        EXPECT_GT(double(wav.frames()) / wav.rate, (c.ms + 2000) / 1000.0 - 0.001);
+        EXPECT_LT(double(wav.frames()) / wav.rate, (c.ms + 2000) / 1000.0 + 0.2);
+    }
+}
+
+TEST(MixRenderer, ASetIsMixedThroughEvenWithTheAutomaticMixStoredOff)
+{
+    TestHome home;
+    storeOption(home.paths(), QStringLiteral("AutoMix"), 0);
+    QTemporaryDir outDir;
+    const QString playList = writePlayList(outDir.path(), { fixturePath("tone770_20s_stereo_44k"), fixturePath("tone660_5s_stereo_44k"),
+                                                            fixturePath("tone880_20s_stereo_44k") });
+    const QString out = outDir.filePath("mix.wav");
+    const Render r = render(playList, out, home.paths());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    WavData wav;
+    ASSERT_TRUE(readWav(out, wav));
+    // Mixed from the first into the second 6 s before its end; the second, too short for
+    // a mix, is followed directly by the third, to the end of the set: 20 + 5 + 20 s
+    // less the 6 s of the mix.
+    const double second = firstHeard(wav, 0, 660, 8000.0);
+    const double third = firstHeard(wav, 0, 880, 8000.0);
+    EXPECT_GT(second, 14.0);
+    EXPECT_LT(second, 16.0);
+    EXPECT_NEAR(third, 19.0, 0.2);
+    EXPECT_NEAR(double(wav.frames()) / wav.rate, 39.0, 0.2);
+}
 
 TEST(MixRenderer, ShortSongsAndBadEntriesGiveEveryPlayableSongInOrder)
 {
@@ -196,7 +289,7 @@ TEST(MixRenderer, ShortSongsAndBadEntriesGiveEveryPlayableSongInOrder)
                                    bad + "/text.mp3" };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        storeStartMixTime(home.paths(), c.startMixTime);
+        storeOption(home.paths(), QStringLiteral("StartMixTime"), c.startMixTime);
         QStringList list;
         for (std::size_t i = 0; i < c.songs.size(); ++i) {
             list << fixturePath(c.songs[i].fixture);
@@ -310,21 +403,134 @@ TEST(MixRenderer, CueTimesAndTextsInTheSheet)
         EXPECT_EQ(cueTime(c.ms), QLatin1String(c.text)) << c.ms;
 
     std::vector<CueTrack> tracks { { 0, QStringLiteral("Say \"Hi\""), QStringLiteral("Ünïcode Artist") },
-                                   { 90000, QStringLiteral("Outside"), QString() } };
-    EXPECT_EQ(formatCueSheet(tracks, QStringLiteral("set"), QStringLiteral("set.wav")),
-              QByteArray("REM GENERATOR \"Spinhall v2.83.04\"\nTITLE \"set\"\nFILE \"set.wav\" WAVE\n"
-                         "  TRACK 01 AUDIO\n    TITLE \"Say 'Hi'\"\n    PERFORMER \"") + QStringLiteral("Ünïcode Artist").toUtf8()
-                  + "\"\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Outside\"\n    INDEX 01 01:30:00\n");
-    // A sheet holds 99 tracks at most.
-    std::vector<CueTrack> many(120, CueTrack { 0, QStringLiteral("x"), QString() });
-    EXPECT_EQ(formatCueSheet(many, "m", "m.wav").count("TRACK"), 99);
+                                   { 90000, QStringLiteral("Outside"), QString() },
+                                   { 95000, QStringLiteral("Both \"kinds\" of 'quote'\nand a break"), QString() } };
+    const std::vector<QByteArray> sheets = formatCueSheets(tracks, QStringLiteral("set"), QStringLiteral("set.wav"));
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0], QByteArray("REM GENERATOR \"Spinhall v2.83.04\"\nTITLE \"set\"\nFILE \"set.wav\" WAVE\n"
+                                    "  TRACK 01 AUDIO\n    TITLE 'Say \"Hi\"'\n    PERFORMER \"")
+                             + QStringLiteral("Ünïcode Artist").toUtf8()
+                             + "\"\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Outside\"\n    INDEX 01 01:30:00\n"
+                               "  TRACK 03 AUDIO\n    TITLE \"Both 'kinds' of 'quote' and a break\"\n    INDEX 01 01:35:00\n");
+
+    // A file name is written as it is, or not at all.
+    struct Name {
+        const char* name;
+        const char* quoted; // nullptr: cannot be named
+    };
+    const Name names[] = {
+        { "mix.wav", "\"mix.wav\"" },
+        { "../sets/my set.wav", "\"../sets/my set.wav\"" },
+        { "DJ's mix.wav", "\"DJ's mix.wav\"" },
+        { "the \"best\" mix.wav", "'the \"best\" mix.wav'" },
+        { "DJ's \"best\".wav", nullptr },
+        { "two\nlines.wav", nullptr },
+    };
+    for (const Name& n : names) {
+        const std::optional<QByteArray> q = cueQuoted(QString::fromUtf8(n.name));
+        EXPECT_EQ(q.has_value(), n.quoted != nullptr) << n.name;
+        if (q && n.quoted) {
+            EXPECT_EQ(*q, QByteArray(n.quoted)) << n.name;
+        }
+    }
+}
+
+TEST(MixRenderer, ALongSetGetsOneSheetPer99SongsWithEverySongListed)
+{
+    std::vector<CueTrack> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back(CueTrack { i * 1000, QStringLiteral("song %1").arg(i + 1), QString() });
+    const std::vector<QByteArray> sheets = formatCueSheets(many, "m", "m.wav");
+    ASSERT_EQ(sheets.size(), 3u);
+    const int counts[] = { 99, 99, 2 };
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray& sheet = sheets[std::size_t(i)];
+        EXPECT_EQ(sheet.count("TRACK"), counts[i]) << i;
+        EXPECT_TRUE(sheet.contains("FILE \"m.wav\" WAVE\n")) << i;
+        // Each numbered from 01, with the song's own start in the shared file.
+        EXPECT_TRUE(sheet.contains("  TRACK 01 AUDIO\n    TITLE \"song " + QByteArray::number(i * 99 + 1) + "\"\n    INDEX 01 "
+                                   + cueTime(i * 99 * 1000).toLatin1()))
+            << i;
+        EXPECT_FALSE(sheet.contains("TRACK 100")) << i;
+    }
+    EXPECT_TRUE(sheets[0].contains("TITLE \"m\"\n"));
+    EXPECT_TRUE(sheets[1].contains("TITLE \"m (2)\"\n"));
+    EXPECT_TRUE(sheets[2].contains("TRACK 02 AUDIO\n    TITLE \"song 200\""));
+    EXPECT_EQ(formatCueSheets({}, "m", "m.wav").size(), 1u);
+
+    const struct {
+        const char* first;
+        int n;
+        const char* path;
+    } paths[] = { { "/x/mix.cue", 1, "/x/mix.cue" }, { "/x/mix.cue", 2, "/x/mix-2.cue" },
+                  { "/x.y/mix", 3, "/x.y/mix-3" }, { "rel/a.b.cue", 12, "rel/a.b-12.cue" } };
+    for (const auto& p : paths)
+        EXPECT_EQ(cueSheetPath(QString::fromLatin1(p.first), p.n), QString::fromLatin1(p.path));
+}
+
+TEST(MixRenderer, TheSheetsOfASetOfMoreThan99SongsListEveryOne)
+{
+    TestHome home;
+    QTemporaryDir outDir;
+    QStringList songs;
+    for (int i = 0; i < 101; ++i)
+        songs << fixturePath("tone550_1s_stereo_44k");
+    const QString out = outDir.filePath("long set.wav");
+    const QString cue = outDir.filePath("long set.cue");
+    const Render r = render(writePlayList(outDir.path(), songs), out, home.paths(), {}, cue);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("long set-2.cue")) << r.err.toStdString();
+    QFile first(cue);
+    QFile second(outDir.filePath("long set-2.cue"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    const QByteArray one = first.readAll();
+    const QByteArray two = second.readAll();
+    EXPECT_EQ(one.count("TRACK"), 99);
+    EXPECT_EQ(two.count("TRACK"), 2);
+    EXPECT_TRUE(two.contains("FILE \"long set.wav\" WAVE"));
+    // Song 100 starts 99 s in: every song before it lasted a second, back to back.
+    const int at = two.indexOf("INDEX 01 ");
+    ASSERT_GE(at, 0);
+    const QList<QByteArray> t = two.mid(at + 9, 8).split(':');
+    EXPECT_NEAR(t.value(0).toInt() * 60 + t.value(1).toInt() + t.value(2).toInt() / 75.0, 99.0, 0.1);
+}
+
+TEST(MixRenderer, TheSheetIsWrittenOnlyOnceItsWavIsInPlaceAndNamesItExactly)
+{
+    TestHome home;
+    QTemporaryDir outDir;
+    const QString playList = writePlayList(outDir.path(), { fixturePath("tone440_stereo_44k") });
+
+    // A double quote in the WAV's name is kept.
+    const QString quoted = outDir.filePath("the \"best\" mix.wav");
+    Render r = render(playList, quoted, home.paths(), {}, outDir.filePath("best.cue"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile sheet(outDir.filePath("best.cue"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sheet.readAll().contains("\nFILE 'the \"best\" mix.wav' WAVE\n"));
+
+    // The WAV cannot take its name (a folder has it): no sheet names a file that is not there.
+    ASSERT_TRUE(QDir().mkpath(outDir.filePath("taken.wav/inside")));
+    r = render(playList, outDir.filePath("taken.wav"), home.paths(), {}, outDir.filePath("taken.cue"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("cannot write")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(outDir.filePath("taken.cue")));
+
+    // A name no sheet can hold is refused before anything is rendered.
+    const QString both = outDir.filePath("DJ's \"best\".wav");
+    r = render(playList, both, home.paths(), {}, outDir.filePath("both.cue"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("cannot write the CUE sheet")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(both));
+    EXPECT_FALSE(QFile::exists(outDir.filePath("both.cue")));
 }
 
 TEST(MixRenderer, ASetOfEveryFormatIsHeardSongBySongInOrderAtTrueSpeed)
 {
     TestHome home;
     QTemporaryDir outDir;
-    storeStartMixTime(home.paths(), 3);
+    storeOption(home.paths(), QStringLiteral("StartMixTime"), 3);
     struct Song {
         const char* name;
         SongFileSpec spec;

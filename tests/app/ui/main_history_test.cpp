@@ -297,6 +297,28 @@ private slots:
             QVERIFY2(QRect(QPoint(), window.size()).contains(rig.rectOf(bar)), qPrintable(QString::number(bar)));
     }
 
+    void aSongThePlayListFileCannotHoldIsSaidOnce()
+    {
+        HistoryRig rig;
+        CMainDialog& window = rig.start();
+        const QString bar = rig.home.file(QStringLiteral("m/bar|bar.mp3"));
+        const QString good = rig.home.file(QStringLiteral("m/good.mp3"));
+        window.OpenFiles({ bar, good });
+        rig.clock.advance(1000);
+        QCOMPARE(rig.messages.shown.size(), 1);
+        QVERIFY2(rig.messages.shown[0].text.contains(QStringLiteral("bar|bar.mp3")), qPrintable(rig.messages.shown[0].text));
+        QVERIFY(rig.messages.shown[0].text.contains(QStringLiteral("next start")));
+        QByteArray bytes;
+        QVERIFY(readWholeFile(rig.home.paths().dataFile(QStringLiteral("CurrentPlayList.doc")), bytes));
+        QCOMPARE(bytes, "Spinhall Playlist\n" + good.toUtf8() + "   |   \n");
+
+        // Later saves, the one at close included, do not say it again.
+        rig.queue(QStringLiteral("first.mp3"));
+        rig.clock.advance(1000);
+        window.close();
+        QCOMPARE(rig.messages.shown.size(), 1);
+    }
+
     void aDamagedPlayListOfTheLastRunIsSetAsideAndSaid()
     {
         HistoryRig rig;

@@ -272,6 +272,26 @@ private slots:
         QCOMPARE(rig.window->playListModel().GetAt(0).text, QStringLiteral("mirror.mp3"));
     }
 
+    // Queued songs show at once; their lengths are measured off the window's thread and
+    // filled in as they come, so a large drop never holds the window up.
+    void queuedSongsShowAtOnceAndTheirLengthsFollow()
+    {
+        TaggedRig rig;
+        CSongListCtrl& library = rig.library();
+        library.selectAll();
+        library.setFocus();
+        QTest::keyClick(&library, Qt::Key_Return);
+        const PlayListModel& queue = rig.window->playListModel();
+        QCOMPARE(queue.GetCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(!queue.GetAt(row).text.isEmpty());
+            QCOMPARE(queue.index(row, PlayListModel::kLenColumn).data().toString(), QString());
+        }
+        QVERIFY(rig.clock.advanceUntil([&] { return !queue.GetAt(1).lengthPending; }, 1000));
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(queue.index(row, PlayListModel::kLenColumn).data().toString(), QStringLiteral("00:03"));
+    }
+
     // Refresh saves the tag editor only when it holds the user's edits: an untouched
     // song keeps its file's bytes and time, and nothing asks for a selection first.
     void refreshSavesOnlyPendingEdits_data()
@@ -344,6 +364,7 @@ private slots:
         const PlayListModel& list = rig.window->playListModel();
         // Both, in library order, each as the library song it is.
         QCOMPARE(list.GetCount(), 2);
+        QVERIFY(rig.clock.advanceUntil([&] { return !list.GetAt(1).lengthPending; }, 1000));
         for (int row = 0; row < 2; ++row) {
             const CSongRecord* song = rig.window->library().m_arrSongs.GetAt(row);
             QCOMPARE(list.GetAt(row).text, song->GetFileName());

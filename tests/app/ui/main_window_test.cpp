@@ -539,12 +539,7 @@ private slots:
         }
 
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SPINHALL_HOME"), home.dir());
-        env.insert(QStringLiteral("SPINHALL_AUDIO"), QStringLiteral("null"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(home.programEnvironment());
         program.start(QStringLiteral(SPINHALL_PROGRAM), {});
         QVERIFY(program.waitForStarted());
         const qint64 pid = program.processId();
