@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the audio and player tests with ThreadSanitizer (build-tsan/) and runs them.
-# Most of them run on virtual time; the RealThreads tests run the channels and the main
-# player on real threads with null cards, with random seeks, reloads, volume changes
-# and transport presses, here for SPINHALL_STRESS_MS milliseconds each (default 20000).
+# Builds the audio, player and library tests with ThreadSanitizer (build-tsan/) and runs
+# them.  Most of them run on virtual time; the RealThreads tests run the channels and the
+# main player on real threads with null cards, with random seeks, reloads, volume changes
+# and transport presses, here for SPINHALL_STRESS_MS milliseconds each (default 20000),
+# and the song analysis on its worker threads.
 #
 #   scripts/tsan.sh [GTEST_FILTER]
 #
@@ -22,7 +23,7 @@ fi
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
   -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DSPINHALL_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target audio_tests player_tests
+cmake --build build-tsan -j "$jobs" --target audio_tests player_tests library_tests
 
 export QT_QPA_PLATFORM=offscreen SPINHALL_AUDIO=null
 export SPINHALL_STRESS_MS=${SPINHALL_STRESS_MS:-20000}
@@ -34,7 +35,7 @@ if command -v setarch >/dev/null 2>&1; then
   run=(setarch "$(uname -m)" -R)
 fi
 status=0
-for t in audio_tests player_tests; do
+for t in audio_tests player_tests library_tests; do
   echo "== $t"
   "${run[@]}" "build-tsan/tests/$t" --gtest_filter="$filter" --gtest_brief=1 || status=1
 done

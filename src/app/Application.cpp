@@ -8,6 +8,7 @@
 #include "app/SingleCopy.h"
 #include "controls/CShapedSplash.h"
 #include "controls/SpinhallStyle.h"
+#include "library/AnalysisCommand.h"
 #include "resources/ResourceIds.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
@@ -47,6 +48,11 @@ const char* const kUsage =
     "  --cue FILE       with --render-mix: also write the track list as a CUE sheet\n"
     "                   (each song's title, artist and start in OUT.wav); a set of\n"
     "                   more than 99 songs gets one per 99 (mix.cue, mix-2.cue...)\n"
+    "  --analyze FILE...\n"
+    "                   analyse the songs and print one JSON object per song and\n"
+    "                   line: path, bpm, first_beat, loudness (LUFS), peak (dBFS),\n"
+    "                   start and end (seconds of audible music), or path and error;\n"
+    "                   the exit status is 1 when a song could not be analysed\n"
     "  -h, --help       show this help and exit\n"
     "  -v, --version    show the version and exit\n"
     "\n"
@@ -79,6 +85,8 @@ int runSpinhall(int argc, char** argv)
 {
     std::optional<RenderOptions> render;
     std::optional<int> seconds;
+    bool analyze = false;
+    QStringList analyzed; // the songs to analyse as given, for the output
     QStringList files;
     QString cueSheet;
     for (int i = 1; i < argc; ++i) {
@@ -118,11 +126,31 @@ int runSpinhall(int argc, char** argv)
                 files.append(fileArgument(argv[i]));
             break;
         }
+        if (arg == "--analyze") {
+            // Everything after it (after a "--" right behind it, too) is a song to
+            // analyse, named in the output as it was given.
+            analyze = true;
+            if (i + 1 < argc && QByteArray(argv[i + 1]) == "--")
+                ++i;
+            for (++i; i < argc; ++i) {
+                analyzed.append(decodeFileName(argv[i]));
+                files.append(fileArgument(argv[i]));
+            }
+            break;
+        }
         if (arg.startsWith('-') && arg.size() > 1) {
             std::fprintf(stderr, "spinhall: unknown option '%s'\nTry 'spinhall --help'.\n", argv[i]);
             return 2;
         }
         files.append(fileArgument(argv[i]));
+    }
+    if (analyze) {
+        if (render || seconds || !cueSheet.isEmpty() || files.size() != analyzed.size())
+            return usageError("--analyze takes only the songs to analyse");
+        if (analyzed.isEmpty())
+            return usageError("--analyze needs at least one song");
+        QCoreApplication app(argc, argv);
+        return runAnalyzeCommand(files, analyzed, storedTempoRange(AppPaths::fromEnvironment().settingsFile()), stdout);
     }
     if (render && !files.isEmpty())
         return usageError("--render-mix takes no other files");

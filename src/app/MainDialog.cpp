@@ -12,6 +12,9 @@
 #include "audio/AudioSystem.h"
 #include "audio/SoundDevice.h"
 #include "effects/LadspaHost.h"
+#include "library/AnalysisService.h"
+#include "library/AnalysisStore.h"
+#include "library/LibraryAnalysis.h"
 #include "library/SongLibrary.h"
 #include "library/SongListModel.h"
 #include "mixing/CrossfadeModel.h"
@@ -55,6 +58,9 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     , m_pSoundOutput(std::make_unique<CSoundOutput>(*m_pAudio))
     , m_pLibrary(std::make_unique<SongLibrary>(services.clock, services.messages, services.paths))
     , m_pLibraryModel(std::make_unique<SongListModel>(m_pLibrary->m_arrSongs, m_tagEditor, services.messages))
+    , m_pAnalysis(std::make_unique<AnalysisService>(AnalysisService::Deps {
+          services.clock, services.messages, services.paths.dataFile(analysisDatabaseFileName()) }))
+    , m_pLibraryAnalysis(std::make_unique<LibraryAnalysis>(m_pLibrary->m_arrSongs, *m_pAnalysis))
     , m_pPlayListModel(std::make_unique<PlayListModel>())
     , m_pPlayListCommands(std::make_unique<PlayListCommands>(*m_pPlayListModel, m_pLibrary->m_arrSongs,
                                                              services.messages, services.fileDialogs))
@@ -99,6 +105,7 @@ void CMainDialog::buildShell()
     m_controls.logo->installEventFilter(this);
     connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
     ConnectLists();
+    ConnectAnalysis();
     SetUpPress();
     ConnectTransport();
     ConnectHeadphone();
@@ -133,6 +140,7 @@ bool CMainDialog::OnInitDialog()
     FillMixerList();
     fillDeviceList();
     LoadSettings(m_settingsStore, deviceDescriptions(), m_services.messages, m_settings);
+    m_pAnalysis->SetTempoRange(TempoRange::fromSettings(m_settings.MinBpm, m_settings.MaxBpm));
     ReportUnwritableFolders();
     SetUpVolumes();
     ShowStartupTexts();

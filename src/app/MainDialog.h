@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class AnalysisService;
 class AudioSystem;
 class BackgroundFileWriter;
 class CurrentPlayList;
@@ -31,6 +32,7 @@ class PlayedListModel;
 class QPrinter;
 class CRuntimeRandom;
 class LadspaHost;
+class LibraryAnalysis;
 class LoopControl;
 class HardwareMixer;
 class MainPlayer;
@@ -90,6 +92,8 @@ public:
     // What the window owns for the other subsystems.
     SongLibrary& library() const { return *m_pLibrary; }
     SongListModel& libraryModel() const { return *m_pLibraryModel; }
+    // The songs' analysis in the background (tempo, loudness, audible span).
+    AnalysisService& analysis() const { return *m_pAnalysis; }
     PlayListModel& playListModel() const { return *m_pPlayListModel; }
     CrossfadeModel& crossfadeModel() const { return *m_pCrossfade; }
     CTagEditor& tagEditor() { return m_tagEditor; }
@@ -212,6 +216,8 @@ private:
 
     // The lists and the library (MainDialogLists.cpp).
     void ConnectLists();
+    // The analysis: its tempos onto the lists, the play list's songs handed to it.
+    void ConnectAnalysis();
     void LoadLibrary();
     void FillDirectoryFilter();
     void ApplyDirectoryFilter();
@@ -293,6 +299,8 @@ private:
     std::unique_ptr<SongLibrary> m_pLibrary;
     CTagEditor m_tagEditor;
     std::unique_ptr<SongListModel> m_pLibraryModel;
+    std::unique_ptr<AnalysisService> m_pAnalysis;
+    std::unique_ptr<LibraryAnalysis> m_pLibraryAnalysis;
     std::unique_ptr<PlayListModel> m_pPlayListModel;
     std::unique_ptr<PlayListCommands> m_pPlayListCommands;
     std::unique_ptr<CrossfadeModel> m_pCrossfade;

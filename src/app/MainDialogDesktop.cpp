@@ -4,6 +4,7 @@
 #include "app/MainDialog.h"
 
 #include "app/Mpris.h"
+#include "library/LibraryAnalysis.h"
 #include "library/SongLibrary.h"
 #include "playlists/PlayListCommands.h"
 
@@ -35,6 +36,8 @@ void CMainDialog::OpenFiles(const QStringList& paths)
 void CMainDialog::LibraryReady()
 {
     m_bLibraryReady = true;
+    // The known tempos onto the songs, and every song to the analysis.
+    m_pLibraryAnalysis->LibraryReplaced();
     if (!m_arrFilesToOpen.isEmpty())
         OpenFiles(std::exchange(m_arrFilesToOpen, {}));
 }

@@ -157,8 +157,8 @@ void LiveOutput::writeCueSheet()
     if (!m_recorder)
         return;
     if (!m_cueWriter) {
-        m_cueWriter = std::make_unique<BackgroundFileWriter>(m_clock, [](WriteFault, const QString& path, const QString& error) {
-            qDebug() << "The CUE sheet" << path << "could not be written:" << error;
+        m_cueWriter = std::make_unique<BackgroundFileWriter>(m_clock, [](WriteFault fault, const QString& path, const QString& error) {
+            qDebug().noquote() << writeFaultMessage(fault, path, error);
         });
     }
     const QFileInfo file(m_recorder->path());

@@ -4,6 +4,7 @@
 #include "library/SongArchive.h"
 
 #include <algorithm>
+#include <cmath>
 
 CSongRecord::CSongRecord(const CSongRecord& other)
 {
@@ -34,8 +35,37 @@ void CSongRecord::fieldsFrom(const CSongRecord& other)
     m_nReserved4 = other.m_nReserved4;
     m_strReserved = other.m_strReserved;
     m_nBpm = other.m_nBpm;
+    m_dDetectedBpm = other.m_dDetectedBpm;
     m_strArtist = other.m_strArtist;
     m_strAlbum = other.m_strAlbum;
+}
+
+QString CSongRecord::TempoText() const
+{
+    std::array<QChar, kTempoTextMax> buffer;
+    return TempoText(buffer).toString();
+}
+
+QStringView CSongRecord::TempoText(std::array<QChar, kTempoTextMax>& buffer) const
+{
+    // Written from the end: the digits of a whole number of hundredths (or of the given
+    // BPM), with the point before the last two for a detected tempo.
+    const bool detected = IsTempoDetected();
+    const std::int64_t whole = detected ? std::llround(m_dDetectedBpm * 100.0) : std::int64_t(m_nBpm);
+    const bool negative = whole < 0;
+    std::uint64_t v = negative ? 0u - std::uint64_t(whole) : std::uint64_t(whole);
+    qsizetype pos = qsizetype(buffer.size());
+    int digits = 0;
+    do {
+        if (detected && digits == 2)
+            buffer[size_t(--pos)] = QChar(u'.');
+        buffer[size_t(--pos)] = QChar(u'0' + char16_t(v % 10));
+        v /= 10;
+        ++digits;
+    } while (v != 0 || (detected && digits < 3));
+    if (negative)
+        buffer[size_t(--pos)] = QChar(u'-');
+    return QStringView(buffer.data() + pos, qsizetype(buffer.size()) - pos);
 }
 
 void CSongRecord::keyChanged()

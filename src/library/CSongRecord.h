@@ -13,7 +13,10 @@
 // Copies (the find dialog's private ones) belong to no array.
 
 #include <QString>
+#include <QStringView>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 
 // The ranges a record's numbers are brought into as the database is read, before
@@ -58,8 +61,31 @@ public:
     void SetStartPosition(std::int32_t ms) { m_nStartPosition = ms; touched(); }
     QString GetGenre() const { return m_strGenre; }
     void SetGenre(const QString& genre) { m_strGenre = genre; touched(); }
+    // The BPM the DJ gave: from the tag, the tag editor or the BPM counter; 0 when none.
+    // This is the one the database and the tag keep.
     std::int32_t GetBpm() const { return m_nBpm; }
     void SetBpm(std::int32_t bpm) { m_nBpm = bpm; touched(); }
+    // The tempo the analysis found (0 when none); kept by the analysis's own store,
+    // never in the database or the tag.
+    double GetDetectedBpm() const { return m_dDetectedBpm; }
+    void SetDetectedBpm(double bpm)
+    {
+        m_dDetectedBpm = bpm > 0.0 && bpm <= SongRange::MaxBpm ? bpm : 0.0;
+        touched();
+    }
+    // The tempo the program goes by (list, sort, find, pitch matching): the given BPM
+    // when there is one, else the detected one, else 0.
+    double GetTempo() const { return m_nBpm != 0 ? double(m_nBpm) : m_dDetectedBpm; }
+    // The same to the nearest whole BPM, as pitch matching and the played list count.
+    std::int32_t GetWholeTempo() const { return std::int32_t(std::lround(GetTempo())); }
+    // The tempo comes from the analysis (the list shows it in a quieter colour).
+    bool IsTempoDetected() const { return m_nBpm == 0 && m_dDetectedBpm > 0.0; }
+    // As the lists show it: a given BPM as "%d", a detected one with two decimals
+    // ("127.98"), none as "0".
+    QString TempoText() const;
+    // The same into a buffer on the stack (searching many songs allocates nothing).
+    static constexpr int kTempoTextMax = 24;
+    QStringView TempoText(std::array<QChar, kTempoTextMax>& buffer) const;
     QString GetArtist() const { return m_strArtist; }
     void SetArtist(const QString& artist) { m_strArtist = artist; touched(); }
     QString GetAlbum() const { return m_strAlbum; }
@@ -96,6 +122,7 @@ private:
     std::int32_t m_nReserved4 = 0;
     QString m_strReserved;
     std::int32_t m_nBpm = 0;
+    double m_dDetectedBpm = 0.0;
     QString m_strArtist;
     QString m_strAlbum;
 

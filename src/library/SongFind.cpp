@@ -9,22 +9,6 @@
 
 namespace {
 
-// The BPM as "%d", into a buffer on the stack: no allocation per song.
-QStringView bpmText(std::int32_t bpm, std::array<QChar, 12>& buffer)
-{
-    qsizetype end = qsizetype(buffer.size());
-    qsizetype pos = end;
-    const bool negative = bpm < 0;
-    std::uint32_t v = negative ? 0u - static_cast<std::uint32_t>(bpm) : static_cast<std::uint32_t>(bpm);
-    do {
-        buffer[size_t(--pos)] = QChar(u'0' + char16_t(v % 10));
-        v /= 10;
-    } while (v != 0);
-    if (negative)
-        buffer[size_t(--pos)] = QChar(u'-');
-    return QStringView(buffer.data() + pos, end - pos);
-}
-
 char16_t folded(char16_t c)
 {
     if (c < 0x80)
@@ -84,6 +68,16 @@ const FindTypeInfo& findTypeInfo(FindType type)
     return findTypes()[size_t(type)];
 }
 
+bool findMatches(QStringView field, QStringView text, FindMode mode)
+{
+    if (text.isEmpty())
+        return false;
+    const QString needle = foldedText(text);
+    if (mode == FindMode::Beginning)
+        return foldedText(field).startsWith(needle);
+    return foldedText(field.trimmed()).contains(needle);
+}
+
 std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song)
 {
     auto copy = std::make_unique<CSongRecord>();
@@ -92,6 +86,7 @@ std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song)
     copy->SetArtist(song.GetArtist());
     copy->SetGenre(song.GetGenre());
     copy->SetBpm(song.GetBpm());
+    copy->SetDetectedBpm(song.GetDetectedBpm());
     copy->SetAlbum(song.GetAlbum());
     copy->SetSongId(song.GetSongId());
     return copy;
@@ -126,7 +121,7 @@ void FindFieldIndex::build(const CSongArray& songs, FindType type)
     m_trail.resize(n);
     m_text.clear();
     m_latin1.clear();
-    std::array<QChar, 12> buffer;
+    std::array<QChar, CSongRecord::kTempoTextMax> buffer;
     // Measured first, so the text is allocated once.
     qsizetype total = 0;
     for (const CSongRecord* song : songs)
@@ -135,7 +130,7 @@ void FindFieldIndex::build(const CSongArray& songs, FindType type)
     char16_t widest = 0;
     for (size_t i = 0; i < n; ++i) {
         const CSongRecord& song = *m_songs[i];
-        const QStringView field = type == FindType::Bpm ? bpmText(song.GetBpm(), buffer) : fieldOf(song, type);
+        const QStringView field = type == FindType::Bpm ? song.TempoText(buffer) : fieldOf(song, type);
         m_start[i] = m_text.size();
         const QStringView trimmed = field.trimmed();
         const qsizetype lead = trimmed.isEmpty() ? field.size() : trimmed.data() - field.data();
@@ -238,7 +233,7 @@ QString findCellText(const CSongRecord& song, int column)
     case kFindGenreColumn:
         return song.GetGenre();
     case kFindBpmColumn:
-        return QString::number(song.GetBpm());
+        return song.TempoText();
     case kFindAlbumColumn:
         return song.GetAlbum();
     default:

@@ -4,7 +4,8 @@
 // library order.
 //
 // The fields: "Song Title" searches the file name (not the tag's title), "Artist",
-// "Genre" and "Album" their texts, "BPM" the number written as "%d".  The result
+// "Genre" and "Album" their texts, "BPM" the tempo as the lists show it (a given BPM as
+// "%d", a detected one with two decimals).  The result
 // columns are "Song", "Artist", "Genre", "BPM", "Album"; each search type puts its own
 // column first.
 //
@@ -49,14 +50,16 @@ const std::array<FindTypeInfo, kFindColumnCount>& findTypes();
 std::optional<FindTypeInfo> findTypeNamed(const QString& text);
 const FindTypeInfo& findTypeInfo(FindType type);
 
-// A result's private copy: file name, directory, artist, genre, BPM, album and song
-// identifier; title, year and start position stay empty.
+// Anywhere: the field without its leading and trailing white space holds the text,
+// ignoring case.  Beginning: the field's first characters are the text, ignoring case.
+// An empty text matches nothing.
+bool findMatches(QStringView field, QStringView text, FindMode mode);
+
+// A result's private copy: file name, directory, artist, genre, BPM (given and
+// detected), album and song identifier; title, year and start position stay empty.
 std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song);
 
-// The songs whose field of this type holds text, in library order.  Anywhere: the field
-// without its leading and trailing white space holds the text, ignoring case.
-// Beginning: the field's first characters are the text, ignoring case.  An empty text
-// matches nothing.
+// The songs whose field of this type holds text (findMatches), in library order.
 std::vector<const CSongRecord*> findSongs(const CSongArray& songs, const QString& text, FindType type, FindMode mode);
 
 // One field of every library song, case-folded once and laid end to end, so that a

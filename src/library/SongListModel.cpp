@@ -1,6 +1,7 @@
 #include "library/SongListModel.h"
 
 #include "library/CSongArray.h"
+#include "library/CSongRecord.h"
 #include "library/CTagEditor.h"
 #include "library/DirectoryList.h"
 
@@ -44,9 +45,15 @@ int SongListModel::columnCount(const QModelIndex& parent) const
 
 QVariant SongListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
         return {};
-    return CellText(index.row(), index.column());
+    if (role == Qt::DisplayRole)
+        return CellText(index.row(), index.column());
+    if (role == TempoDetectedRole) {
+        const CSongRecord* song = RecordAt(index.row());
+        return index.column() == kBpmColumn && song && song->IsTempoDetected();
+    }
+    return {};
 }
 
 QVariant SongListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -106,7 +113,7 @@ QString SongListModel::CellText(const CSongRecord& song, int column)
     case kArtistColumn:
         return song.GetArtist();
     case kBpmColumn:
-        return QString::number(song.GetBpm());
+        return song.TempoText();
     default:
         return QString();
     }
@@ -174,5 +181,6 @@ void SongListModel::OnSelectionChanged(qsizetype firstSelectedRow)
 void SongListModel::RefreshRows()
 {
     if (GetCount() > 0)
-        emit dataChanged(index(0, 0), index(int(GetCount()) - 1, kSongListColumnCount - 1), { Qt::DisplayRole });
+        emit dataChanged(index(0, 0), index(int(GetCount()) - 1, kSongListColumnCount - 1),
+                         { Qt::DisplayRole, TempoDetectedRole });
 }

@@ -54,6 +54,10 @@ std::optional<ColumnOrderButton> columnOrderButton(int controlId);
 class SongListModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // True in the BPM cell of a song whose tempo comes from the analysis, not from the
+    // DJ: the view shows it in a quieter colour.
+    static constexpr int TempoDetectedRole = Qt::UserRole + 1;
+
     SongListModel(CSongArray& songs, CTagEditor& tagEditor, MessageService& messages, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -72,7 +76,8 @@ public:
     qsizetype GetCount() const { return qsizetype(ActiveSongs().size()); }
     // nullptr outside 0..GetCount()-1.
     CSongRecord* RecordAt(qsizetype row) const;
-    // The text the list shows: file name, album, genre name, artist, BPM as "%d".
+    // The text the list shows: file name, album, genre name, artist, and the tempo (a
+    // given BPM as "%d", a detected one with two decimals, CSongRecord::TempoText).
     QString CellText(qsizetype row, int column) const;
     static QString CellText(const CSongRecord& song, int column);
 

@@ -141,7 +141,7 @@ void sortSongs(std::span<CSongRecord*> songs, int column, bool ascending)
         sortBy<QByteArray>(songs, ascending, [](const CSongRecord& s) { return tagTextKey(s.GetArtist()); });
         break;
     case kBpmColumn:
-        sortBy<std::int32_t>(songs, ascending, [](const CSongRecord& s) { return s.GetBpm(); });
+        sortBy<double>(songs, ascending, [](const CSongRecord& s) { return s.GetTempo(); });
         break;
     default:
         break;

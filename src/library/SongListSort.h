@@ -9,7 +9,8 @@
 //
 // Keys: the file name, album, genre or artist lower-cased and compared byte by byte as
 // unsigned 8-bit values (file names as the file system's bytes, tag texts as UTF-8,
-// which orders Latin-1 texts as their Latin-1 bytes do), or the BPM as a signed integer.  Each key is made once per song, not once per
+// which orders Latin-1 texts as their Latin-1 bytes do), or the tempo (the given BPM, else the
+// detected one) as a number.  Each key is made once per song, not once per
 // comparison, and the sort moves positions in an index array; the songs themselves are
 // rearranged once at the end.
 

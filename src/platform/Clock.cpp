@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -51,11 +52,23 @@ private:
     void run(const std::string& name, WorkerPriority priority)
     {
         pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
         if (priority == WorkerPriority::AboveNormal) {
             // Above normal: a lower nice value for this thread.  Unprivileged users may
             // not lower it; then the worker simply runs at normal priority.
-            const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
             (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), -5);
+        } else if (priority == WorkerPriority::Background) {
+            // Anyone may lower a thread's priority.  SCHED_IDLE leaves the processor to
+            // every other thread (the decks' feeders, the user-interface thread) whenever
+            // they want it; where it is refused, the lowest nice value does most of that.
+            // The idle I/O class does the same for the disk the decks read from.
+            sched_param none {};
+            if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) != 0)
+                (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 19);
+            constexpr int kIoprioWhoProcess = 1;
+            constexpr int kIoprioClassIdle = 3;
+            constexpr int kIoprioClassShift = 13;
+            (void)syscall(SYS_ioprio_set, kIoprioWhoProcess, tid, kIoprioClassIdle << kIoprioClassShift);
         }
         m_running = true;
         std::unique_lock<std::mutex> lock(m_mutex);

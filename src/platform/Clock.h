@@ -25,6 +25,8 @@ enum class TimerPrecision {
 enum class WorkerPriority {
     Normal,
     AboveNormal, // audio feeders: raised where the system allows it, silently normal otherwise
+    Background,  // work that may wait (song analysis): runs only on a processor and a disk
+                 // nothing else wants (SCHED_IDLE and the idle I/O class)
 };
 
 // A periodic background worker.  stop() is idempotent: it asks the worker to end and,

@@ -19,7 +19,7 @@ struct PlayListEntry {
     QString text {};                   // column 0, "Play"
     std::int32_t tag = kTagLoadedPath; // song identifier of a library song
     QString length {};                 // column 1, "Len": "%02d:%02d"
-    QString bpm {};                    // column 2, "BPM": "%d"
+    QString bpm {};                    // column 2, "BPM": the tempo as the library shows it
     QString artist {};                 // column 3, "Artist"
     // A library song's full path when the entry was made.  A full scan renumbers the
     // library, so an identifier may since name another song (or none): the entry then

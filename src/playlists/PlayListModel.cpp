@@ -2,6 +2,7 @@
 
 #include "audio/SongAnalyzer.h"
 #include "audio/SongFormats.h"
+#include "library/CSongArray.h"
 #include "library/CSongRecord.h"
 #include "playlists/SongLengthQueue.h"
 
@@ -15,7 +16,7 @@ PlayListEntry libraryEntry(const CSongRecord& song, const QString& text)
 {
     return PlayListEntry { .text = text,
                            .tag = song.GetSongId(),
-                           .bpm = QString::number(song.GetBpm()),
+                           .bpm = song.TempoText(),
                            .artist = song.GetArtist(),
                            .path = song.GetFullPath(),
                            .lengthPending = true };
@@ -30,6 +31,35 @@ QString lengthTextOf(const QString& path)
 {
     const auto ms = analyzeSongLength(path);
     return ms ? songLengthText(*ms) : QString();
+}
+
+QStringList PlayListModel::SongPaths() const
+{
+    QStringList paths;
+    paths.reserve(qsizetype(m_entries.size()));
+    for (const PlayListEntry& e : m_entries) {
+        if (!e.path.isEmpty())
+            paths << e.path;
+        else if (isFullPathText(e.text))
+            paths << e.text;
+    }
+    return paths;
+}
+
+void PlayListModel::RefreshTempos(const CSongArray& songs)
+{
+    for (size_t row = 0; row < m_entries.size(); ++row) {
+        PlayListEntry& e = m_entries[row];
+        const CSongRecord* song = e.path.isEmpty() ? nullptr : songs.FindByPath(e.path);
+        if (!song)
+            continue;
+        QString bpm = song->TempoText();
+        if (bpm != e.bpm) {
+            e.bpm = std::move(bpm);
+            const QModelIndex cell = index(int(row), kBpmColumn);
+            emit dataChanged(cell, cell, { Qt::DisplayRole });
+        }
+    }
 }
 
 bool isDroppableSongFile(const QString& path)

@@ -21,6 +21,7 @@
 #include <vector>
 
 class Clock;
+class CSongArray;
 class CSongRecord;
 class SongLengthQueue;
 
@@ -78,6 +79,13 @@ public:
     // (to == GetCount(): last).  Returns the row it ends at; dropping an entry onto
     // itself changes nothing.
     int MoveEntry(int from, int to);
+
+    // The song files of the entries, in play order: a library entry's path, a full-path
+    // entry's text.  Entries naming neither are left out.
+    QStringList SongPaths() const;
+    // The BPM column of every library entry again, as its song shows its tempo now (a
+    // detected tempo arrived).  Entries whose song is gone keep their text.
+    void RefreshTempos(const CSongArray& songs);
 
     // Files dropped from a file manager, in the order given: each song file (its name
     // ends with a song format's extension, any case: audio/SongFormats.h) is appended as a full-path entry with no other column;

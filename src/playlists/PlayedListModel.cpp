@@ -14,7 +14,7 @@ CPlayedRecord makePlayedRecord(const CSongRecord* song, const QString& fullPath,
     record.time = playedTimeText(now.time());
     if (song) {
         record.name = song->GetFileName();
-        record.bpm = song->GetBpm();
+        record.bpm = song->GetWholeTempo();
         record.songId = song->GetSongId();
         record.path = fullPath;
     } else {

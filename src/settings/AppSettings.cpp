@@ -80,6 +80,8 @@ bool LoadSettings(SettingsStore& store, const QStringList& devices, MessageServi
     readOrSeed(reg, QStringLiteral("SearchCdromDrives"), s.SearchCdromDrives);
     readOrSeed(reg, QStringLiteral("SearchNetworkDrives"), s.SearchNetworkDrives);
     readOrSeed(reg, QStringLiteral("SearchRemovableDrives"), s.SearchRemovableDrives);
+    readOrSeed(reg, QStringLiteral("MinBpm"), s.MinBpm, SettingRange::MinBpmLowest, SettingRange::MinBpmHighest);
+    readOrSeed(reg, QStringLiteral("MaxBpm"), s.MaxBpm, s.MinBpm + 1, 2 * s.MinBpm);
 
     reg.OpenOrCreate(SettingsKeys::HeadphonePlayer);
     readOrSeed(reg, QStringLiteral("SoundCardPort"), s.headphoneSoundCardPort);

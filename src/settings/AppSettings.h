@@ -27,6 +27,10 @@ namespace SettingRange {
 inline constexpr std::uint32_t AttMax = 100;
 inline constexpr std::uint32_t StartMixTimeMin = 3;
 inline constexpr std::uint32_t StartMixTimeMax = 22;
+// The tempo range of the analysis: MinBpm within these, MaxBpm above MinBpm and at most
+// its double (one octave).
+inline constexpr std::uint32_t MinBpmLowest = 30;
+inline constexpr std::uint32_t MinBpmHighest = 300;
 } // namespace SettingRange
 
 inline const QString& emptyEffectPath()
@@ -46,6 +50,9 @@ struct AppSettings {
     bool SearchCdromDrives = true;
     bool SearchNetworkDrives = false;
     bool SearchRemovableDrives = true;
+    // The octave a detected tempo is folded into, in BPM.
+    std::uint32_t MinBpm = 88;
+    std::uint32_t MaxBpm = 175;
 
     // "Main Player\" and "Headphone Player\": device list indexes and descriptions.
     std::uint32_t mainSoundCardPort = 0;

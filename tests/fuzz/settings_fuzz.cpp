@@ -45,6 +45,7 @@ void checkSame(const AppSettings& a, const AppSettings& b)
     FUZZ_CHECK(a.recording.Format == b.recording.Format && a.recording.Bitrate == b.recording.Bitrate
                && a.recording.Folder == b.recording.Folder);
     FUZZ_CHECK(a.broadcast == b.broadcast);
+    FUZZ_CHECK(a.MinBpm == b.MinBpm && a.MaxBpm == b.MaxBpm);
 }
 
 bool offered(std::uint32_t kbps)
@@ -68,6 +69,8 @@ void run(FuzzInput input)
     const AppSettings first = load(path);
     FUZZ_CHECK(first.Att <= SettingRange::AttMax);
     FUZZ_CHECK(first.StartMixTime >= SettingRange::StartMixTimeMin && first.StartMixTime <= SettingRange::StartMixTimeMax);
+    FUZZ_CHECK(first.MinBpm >= SettingRange::MinBpmLowest && first.MinBpm <= SettingRange::MinBpmHighest);
+    FUZZ_CHECK(first.MaxBpm > first.MinBpm && first.MaxBpm <= 2 * first.MinBpm);
     FUZZ_CHECK(first.mainSoundCardPort < std::uint32_t(kCards.size()));
     FUZZ_CHECK(first.headphoneSoundCardPort < std::uint32_t(kCards.size()));
     FUZZ_CHECK(offered(first.recording.Bitrate) && offered(first.broadcast.Bitrate));

@@ -173,3 +173,27 @@ TEST(LibraryQueue, RowsGoInListOrderWithTheirDetails)
     EXPECT_EQ(rig.texts(), (QStringList { "/x/first.mp3", "a.mp3", "b.mp3", "d.mp3", "c.mp3", "d.mp3" }));
     EXPECT_EQ(AppendLibraryRows(rig.list, library, { 9 }), -1); // no such row
 }
+
+TEST(PlayListModel, EntriesShowTheDetectedTempoAndNameTheirFiles)
+{
+    PlayListRig rig;
+    CSongRecord* a = rig.addSong(QStringLiteral("music"), QStringLiteral("a.mp3"), QStringLiteral("Abba"), 0);
+    CSongRecord* b = rig.addSong(QStringLiteral("music"), QStringLiteral("b.mp3"), QStringLiteral("Blur"), 95);
+    rig.list.InsertSong(0, *a);
+    rig.list.InsertSong(1, *b);
+    rig.list.AppendDroppedFiles({ QStringLiteral("/elsewhere/c.mp3") });
+    EXPECT_EQ(rig.list.SongPaths(), (QStringList { a->GetFullPath(), b->GetFullPath(), "/elsewhere/c.mp3" }));
+
+    // A tempo detected after the songs were queued reaches their entries; the DJ's stays.
+    int changed = 0;
+    QObject::connect(&rig.list, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    a->SetDetectedBpm(131.25);
+    b->SetDetectedBpm(96.5);
+    rig.list.RefreshTempos(rig.songs);
+    EXPECT_EQ(rig.list.GetAt(0).bpm, QStringLiteral("131.25"));
+    EXPECT_EQ(rig.list.GetAt(1).bpm, QStringLiteral("95"));
+    EXPECT_EQ(rig.list.GetAt(2).bpm, QString());
+    EXPECT_EQ(changed, 1);
+    rig.list.RefreshTempos(rig.songs);
+    EXPECT_EQ(changed, 1);
+}

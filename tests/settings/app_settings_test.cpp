@@ -55,6 +55,8 @@ TEST(LoadSettings, FirstRunSeedsEveryValueWithItsDefault)
         { "Configuration Options/SearchCdromDrives", 1 },
         { "Configuration Options/SearchNetworkDrives", 0 },
         { "Configuration Options/SearchRemovableDrives", 1 },
+        { "Configuration Options/MinBpm", 88 },
+        { "Configuration Options/MaxBpm", 175 },
         { "Main Player/SoundCardPort", 1 },
         { "Main Player/SoundCard", "Card One" },
         { "Headphone Player/SoundCardPort", 2 },
@@ -176,6 +178,13 @@ TEST(LoadSettings, StoredNumbersAreBroughtIntoTheirRangesAsTheyAreRead)
         { "Configuration Options/StartMixTime", "2147483648", &AppSettings::StartMixTime, 22 },
         { "Configuration Options/StartMixTime", "-1", &AppSettings::StartMixTime, 3 },
         { "Configuration Options/StartMixTime", "123456789012345678901234567890", &AppSettings::StartMixTime, 22 },
+        // The tempo range: MinBpm within 30..300, MaxBpm within one octave above it.
+        { "Configuration Options/MinBpm", "70", &AppSettings::MinBpm, 70 },
+        { "Configuration Options/MinBpm", "0", &AppSettings::MinBpm, 30 },
+        { "Configuration Options/MinBpm", "1000", &AppSettings::MinBpm, 300 },
+        { "Configuration Options/MaxBpm", "150", &AppSettings::MaxBpm, 150 },
+        { "Configuration Options/MaxBpm", "88", &AppSettings::MaxBpm, 89 },
+        { "Configuration Options/MaxBpm", "400", &AppSettings::MaxBpm, 176 },
         // Device indexes: beyond the three-card list falls back to the default index.
         { "Main Player/SoundCardPort", "2", &AppSettings::mainSoundCardPort, 2 },
         { "Main Player/SoundCardPort", "4294967298", &AppSettings::mainSoundCardPort, 1 },

@@ -547,10 +547,10 @@ MixTempo MainPlayer::TempoOfMixSongs() const
 {
     MixTempo tempo;
     if (const CSongRecord* current = m_songs.FindById(m_nCurrentSongId))
-        tempo.fromBpm = current->GetBpm();
+        tempo.fromBpm = current->GetWholeTempo();
     TakenSong next;
     if (TakeFront(next) && next.song && !isFullPathText(m_queue.Front().text))
-        tempo.toBpm = next.song->GetBpm();
+        tempo.toBpm = next.song->GetWholeTempo();
     return tempo;
 }
 

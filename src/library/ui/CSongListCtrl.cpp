@@ -3,13 +3,34 @@
 #include "library/SongListModel.h"
 #include "library/ui/ListViewSkin.h"
 #include "platform/Clock.h"
+#include "resources/SkinColors.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyleHints>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
+
+namespace {
+
+// Paints a tempo the analysis found, rather than one the DJ gave, in the skin's quieter
+// text colour (unless the row is selected: the selection's own colours stay).
+class TempoCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(SongListModel::TempoDetectedRole).toBool())
+            option->palette.setColor(QPalette::Text, skin::dimText());
+    }
+};
+
+} // namespace
 
 CSongListCtrl::CSongListCtrl(SongListModel& model, Clock& clock, QWidget* parent)
     : QTableView(parent)
@@ -21,6 +42,7 @@ CSongListCtrl::CSongListCtrl(SongListModel& model, Clock& clock, QWidget* parent
     setModel(&model);
     applyListSkin(*this, false);
     setColumnWidths(*this, kSongListColumnCount, &SongListModel::ColumnWidth);
+    setItemDelegateForColumn(kBpmColumn, new TempoCellDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);

@@ -13,7 +13,9 @@
 #include "library/ui/CFindDialog.h"
 #include "library/ui/CSongListCtrl.h"
 #include "platform/AtomicFile.h"
+#include "library/AnalysisService.h"
 #include "playlists/PlayListModel.h"
+#include "support/DrumSong.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -290,6 +292,47 @@ private slots:
         QVERIFY(rig.clock.advanceUntil([&] { return !queue.GetAt(1).lengthPending; }, 1000));
         for (int row = 0; row < 2; ++row)
             QCOMPARE(queue.index(row, PlayListModel::kLenColumn).data().toString(), QStringLiteral("00:03"));
+    }
+
+    // A song whose tag gives no BPM gets the tempo the analysis finds, in the library
+    // and in the play list; the one with a BPM keeps it; no tag is written.
+    void theAnalysisFillsTheTempoOfSongsWithoutOne()
+    {
+        MainWindowRig rig;
+        DrumSong drums;
+        drums.bpm = 126.0;
+        drums.music = 8.0;
+        const QString beat = makeDrumSongMp3(drums, rig.music.path(), QStringLiteral("beat"));
+        QVERIFY(!beat.isEmpty());
+        auto bytesOf = [](const QString& path) {
+            QByteArray bytes;
+            readWholeFile(path, bytes);
+            return bytes;
+        };
+        const QByteArray before = bytesOf(beat);
+        rig.addSong(QStringLiteral("tagged.mp3"), { QStringLiteral("Tagged"), {}, {}, 118, -1 });
+        rig.start();
+        SongListModel& model = rig.window->libraryModel();
+        auto rowOf = [&](const QString& name) {
+            for (int row = 0; row < model.GetCount(); ++row)
+                if (model.CellText(row, kSongColumn) == name)
+                    return row;
+            return -1;
+        };
+        const int beatRow = rowOf(QStringLiteral("beat.mp3"));
+        QVERIFY(beatRow >= 0);
+        // Queued before its tempo is known.
+        rig.window->playListModel().InsertSong(0, *model.RecordAt(beatRow));
+        QVERIFY(rig.clock.advanceUntil([&] { return rig.window->analysis().SongsLeft() == 0; }, 60000, 10));
+        const QString tempo = model.CellText(beatRow, kBpmColumn);
+        QVERIFY2(std::abs(tempo.toDouble() - 126.0) < 0.1 && tempo.contains(QLatin1Char('.')), qPrintable(tempo));
+        QVERIFY(model.data(model.index(beatRow, kBpmColumn), SongListModel::TempoDetectedRole).toBool());
+        const int taggedRow = rowOf(QStringLiteral("tagged.mp3"));
+        QCOMPARE(model.CellText(taggedRow, kBpmColumn), QStringLiteral("118"));
+        QVERIFY(!model.data(model.index(taggedRow, kBpmColumn), SongListModel::TempoDetectedRole).toBool());
+        QCOMPARE(rig.window->playListModel().GetAt(0).bpm, tempo);
+        QCOMPARE(bytesOf(beat), before);
+        QVERIFY(QFile::exists(rig.home.paths().dataFile(QStringLiteral("spinhallanalysis.db"))));
     }
 
     // Refresh saves the tag editor only when it holds the user's edits: an untouched

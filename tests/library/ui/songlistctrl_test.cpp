@@ -129,6 +129,34 @@ private slots:
         QCOMPARE(rig.headphoneLoads, QList<std::int32_t> { 1 }); // one selection, one load
     }
 
+    void aDetectedTempoIsShownQuieterThanAGivenOne()
+    {
+        Rig rig({ "A", "B", "C" });
+        rig.songs[0]->SetBpm(128);
+        rig.songs[1]->SetDetectedBpm(127.98);
+        rig.model.RefreshRows();
+        QCOMPARE(rig.model.CellText(1, kBpmColumn), QStringLiteral("127.98"));
+        // The brightest pixel of each BPM cell is its text's colour.
+        const QImage shot = rig.view->viewport()->grab().toImage();
+        auto brightest = [&](int row) {
+            const QRect cell = rig.view->visualRect(rig.model.index(row, kBpmColumn));
+            int best = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    best = std::max(best, qGray(shot.pixel(x, y)));
+            return best;
+        };
+        const int given = brightest(0), detected = brightest(1);
+        QVERIFY2(given > 200, qPrintable(QString::number(given)));
+        QVERIFY2(detected > 90 && detected < 160, qPrintable(QString::number(detected)));
+        // A row that is selected keeps the selection's own colours.
+        rig.select({ 1 });
+        const QImage selected = rig.view->viewport()->grab().toImage();
+        const QRect cell = rig.view->visualRect(rig.model.index(1, kBpmColumn));
+        QCOMPARE(QColor(selected.pixel(cell.left() + 1, cell.top() + 1)).rgb(),
+                 QColor(selected.pixel(rig.view->visualRect(rig.model.index(1, 0)).left() + 1, cell.top() + 1)).rgb());
+    }
+
     void aNewDirectoryClearsTheSelection()
     {
         Rig rig({ "A", "B" });
