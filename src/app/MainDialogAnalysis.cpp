@@ -1,8 +1,10 @@
 // The songs' analysis in the window: detected tempos onto the library list and the play
-// list, and the play list's songs handed to the analysis ahead of the library's.
+// list, the play list's songs handed to the analysis ahead of the library's, and what is
+// known of each song to the main player.
 
 #include "app/MainDialog.h"
 
+#include "app/player/MainPlayer.h"
 #include "library/AnalysisService.h"
 #include "library/LibraryAnalysis.h"
 #include "library/SongLibrary.h"
@@ -14,6 +16,9 @@
 
 void CMainDialog::ConnectAnalysis()
 {
+    // The automatic mix skips silence and levels loudness by what is known of a song
+    // when it is taken off the play list; the next song is analysed ahead of the rest.
+    m_pPlayer->SetAnalysisLookup([this](const QString& path) { return m_pAnalysis->Find(path); });
     connect(m_pLibraryAnalysis.get(), &LibraryAnalysis::tempiChanged, this, [this] {
         m_pLibraryModel->RefreshRows();
         m_pPlayListModel->RefreshTempos(m_pLibrary->m_arrSongs);

@@ -19,6 +19,11 @@ void warn(MessageService& messages, const QString& text)
     messages.show(Message { text, appTitle(), MsgIcon::Warning });
 }
 
+std::int64_t framesToMs(std::uint64_t frames, const MixTap& tap)
+{
+    return tap.format().rate > 0 ? std::int64_t(frames * 1000 / tap.format().rate) : 0;
+}
+
 } // namespace
 
 LiveOutput::LiveOutput(const Deps& deps)
@@ -130,6 +135,7 @@ RecordingStatus LiveOutput::Recording() const
     status.elapsedMs = m_clock.nowMs() - m_recordingStartMs;
     status.fileBytes = m_recorder->fileBytes();
     status.droppedFrames = m_recorder->tap().droppedFrames();
+    status.droppedMs = framesToMs(status.droppedFrames, m_recorder->tap());
     return status;
 }
 
@@ -250,6 +256,7 @@ StreamStatus LiveOutput::Stream() const
         status.nextTryInMs = std::max<std::int64_t>(0, m_streamer->nextTryMs() - now);
     status.sentBytes = m_streamer->sentBytes();
     status.droppedFrames = m_streamer->tap().droppedFrames();
+    status.droppedMs = framesToMs(status.droppedFrames, m_streamer->tap());
     status.lastProblem = m_streamer->lastProblem();
     return status;
 }

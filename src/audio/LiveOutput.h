@@ -47,6 +47,7 @@ struct RecordingStatus {
     std::int64_t elapsedMs = 0;     // since it started, on the clock
     std::uint64_t fileBytes = 0;    // written so far
     std::uint64_t droppedFrames = 0; // of the card's audio, lost because the writer was behind
+    std::int64_t droppedMs = 0;      // the same, in ms of the card's audio
 };
 
 struct StreamStatus {
@@ -57,6 +58,7 @@ struct StreamStatus {
     std::int64_t nextTryInMs = 0;   // while waiting: until the next try
     std::uint64_t sentBytes = 0;
     std::uint64_t droppedFrames = 0; // of the card's audio, lost because the server was behind
+    std::int64_t droppedMs = 0;      // the same, in ms of the card's audio
     QString lastProblem;            // why it last went off the air
 };
 

@@ -184,6 +184,15 @@ void CMp3Decoder::SetDspFilter(DspFilter* filter)
         filter->Prepare(int(m_format.rate), m_format.channels);
 }
 
+void CMp3Decoder::SetGain(float factor)
+{
+    // Never touched at 1: the decoder's output stays what it always was.
+    if (factor == m_gain)
+        return;
+    m_gain = factor;
+    m_stream->setVolume(double(factor));
+}
+
 void CMp3Decoder::applyEqualizer()
 {
     // Boosts are made inside the decoder's 16-bit output, where they would clip: they are

@@ -101,6 +101,9 @@ public:
     // the song's format.  The filter must outlive its use here (until replaced or the
     // decoder is gone).
     void SetDspFilter(DspFilter* filter) override;
+    // Through libmpg123's output volume, which its synthesis applies together with the
+    // equalizer's band gains.
+    void SetGain(float factor) override;
 
 private:
     void applyEqualizer();
@@ -120,4 +123,5 @@ private:
     EqualizerRecord m_eqRecord {};
     float m_fHeadroom = 1.0f;
     DspFilter* m_pDspFilter = nullptr;
+    float m_gain = 1.0f;
 };

@@ -219,3 +219,9 @@ void Mpg123Stream::setBandGain(int channel, int band, double factor)
     if (m_handle)
         mpg123_eq2(m_handle, channel == 0 ? MPG123_LEFT : MPG123_RIGHT, band, factor);
 }
+
+void Mpg123Stream::setVolume(double factor)
+{
+    if (m_handle)
+        mpg123_volume(m_handle, factor);
+}

@@ -63,6 +63,9 @@ public:
 
     // Linear gain of one of the 32 bands of one channel (0 left, 1 right).
     void setBandGain(int channel, int band, double factor);
+    // Linear gain of the whole output, applied in the synthesis with the bands' gains,
+    // before the rounding to 16 bits.  1 unless set.
+    void setVolume(double factor);
 
     // The song file as libmpg123 reads it (Mpg123Stream.cpp).
     struct Reader;

@@ -65,6 +65,7 @@ bool CPlayerChannel::Open(const QString& path)
         return false;
     if (m_shaping) {
         const Shaping shaping = m_shaping();
+        decoder->SetGain(shaping.gain);
         decoder->SetEqualizer(shaping.equalizer);
         decoder->SetDspFilter(shaping.filter);
     }

@@ -89,6 +89,7 @@ public:
     struct Shaping {
         EqualizerRecord equalizer {};
         DspFilter* filter = nullptr;
+        float gain = 1.0f; // linear, before the equalizer (SongDecoder::SetGain)
     };
     void setShapingHook(std::function<Shaping()> hook) { m_shaping = std::move(hook); }
 

@@ -65,6 +65,10 @@ public:
     virtual float Headroom() const = 0;
     // The DSP effect every decoded block passes through, or none (DspFilter.h).
     virtual void SetDspFilter(DspFilter* filter) = 0;
+    // A linear gain on every sample before the equalizer (the automatic mix's loudness
+    // levelling); set before the first read.  1, the default, leaves the samples
+    // exactly as they are.
+    virtual void SetGain(float factor) = 0;
 
 protected:
     // Messages about calls on a decoder that is not open, and failed seeks.

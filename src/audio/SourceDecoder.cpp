@@ -77,6 +77,10 @@ PcmBytes CSourceDecoder::ReadBytes(void* destination, PcmBytes bytes)
         if (got <= 0)
             break;
         m_nStreamPos += SongBytes(got) * align;
+        if (m_gain != 1.0f) {
+            for (std::int64_t i = 0; i < got * channels; ++i)
+                m_block[std::size_t(i)] *= m_gain;
+        }
         if (!m_equalizer.isFlat())
             m_equalizer.process(m_block.data(), got);
         auto* samples = reinterpret_cast<std::int16_t*>(out + filled);

@@ -2,9 +2,10 @@
 // CSourceDecoder: a player channel's decoder for every song that is not an MP3 (WAV,
 // AIFF, FLAC, Ogg Vorbis, Opus, MP4 audio), over an AudioSource.
 //
-// Float frames are equalized (BandEqualizer.h), rounded to 16 bits with saturation (a
-// 16-bit file comes back bit for bit; a boosting record's headroom is taken off first)
-// and passed through the DSP effect a block at a time.  Seek is sample-exact with no lead-in: the start skip is always 0 and the first
+// Float frames are scaled by the gain (SetGain), equalized (BandEqualizer.h), rounded to
+// 16 bits with saturation (a 16-bit file comes back bit for bit; a boosting record's
+// headroom is taken off first) and passed through the DSP effect a block at a time.
+// Seek is sample-exact with no lead-in: the start skip is always 0 and the first
 // byte read is the song's sample at ms (rounded down to a whole frame).  A block is
 // about 23 ms: 256 frames up to 12 kHz, doubling with the rate up to 4096 above 96 kHz.
 //
@@ -36,6 +37,7 @@ public:
     void GetEqualizer(EqualizerRecord& record) const override { record = m_eqRecord; }
     float Headroom() const override { return m_fHeadroom; }
     void SetDspFilter(DspFilter* filter) override;
+    void SetGain(float factor) override { m_gain = factor; }
 
     // Frames in one block at a rate.
     static std::uint32_t BlockFrames(std::uint32_t rate);
@@ -54,4 +56,5 @@ private:
     EqualizerRecord m_eqRecord {};
     float m_fHeadroom = 1.0f;
     DspFilter* m_pDspFilter = nullptr;
+    float m_gain = 1.0f;
 };

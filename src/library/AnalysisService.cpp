@@ -19,6 +19,14 @@ struct Answer {
     StoredAnalysis analysis;
 };
 
+// Kept only when the file is still the one that was analysed, and a failure only when
+// the file itself is at fault (a missing file or one without permission may come right
+// without changing).
+bool worthKeeping(const AnalysisOutcome& outcome, const std::optional<SongFileKey>& key, const QString& path)
+{
+    return (outcome.result || outcome.fileAtFault) && key && songFileKey(path) == key;
+}
+
 } // namespace
 
 // What the workers and the posted batches share with the service.  The service may be
@@ -124,12 +132,9 @@ void AnalysisService::Shared::tick(const std::shared_ptr<Shared>& self)
         AnalysisOutcome outcome = analyzeSongFile(path, range, s.opener, [&s] { return !s.stop.load(); });
         if (s.stop)
             return; // abandoned: nobody waits for it, and it must not be kept half done
-        const bool keep = outcome.result || outcome.fileAtFault;
+        const bool keep = worthKeeping(outcome, key, path);
         StoredAnalysis analysis { std::move(outcome.result), std::move(outcome.error) };
-        // Kept only when the file is still the one that was analysed, and a failure only
-        // when the file itself is at fault (a missing file or one without permission may
-        // come right without changing).
-        if (keep && key && songFileKey(path) == key) {
+        if (keep) {
             std::lock_guard<std::mutex> lock(s.storeMutex);
             s.useStore(self);
             s.store.put(path, *key, analysis);
@@ -297,4 +302,22 @@ void AnalysisService::drain()
     // Last, since a message box runs a nested event loop in which later batches arrive.
     if (!notice.isEmpty())
         m_messages.show({ notice, appTitle(), MsgIcon::Warning });
+}
+
+StoredAnalysis analyzeAndKeep(AnalysisStore& store, const QString& path, const TempoRange& range)
+{
+    const std::optional<SongFileKey> key = songFileKey(path);
+    if (key) {
+        if (std::optional<StoredAnalysis> stored = store.find(path, *key, false)) {
+            if (stored->result)
+                stored->result = refoldResult(*stored->result, range);
+            return std::move(*stored);
+        }
+    }
+    AnalysisOutcome outcome = analyzeSongFile(path, range);
+    const bool keep = worthKeeping(outcome, key, path);
+    StoredAnalysis analysis { std::move(outcome.result), std::move(outcome.error) };
+    if (keep)
+        store.put(path, *key, analysis);
+    return analysis;
 }

@@ -29,6 +29,7 @@
 
 #include "library/AnalysisResult.h"
 #include "library/AnalysisSource.h"
+#include "library/AnalysisStore.h"
 #include "platform/Clock.h"
 
 #include <QHash>
@@ -130,3 +131,9 @@ private:
     QHash<QString, Known> m_known;
     int m_nSongsLeft = 0;
 };
+
+// One song as the workers answer it, on the calling thread with the caller's store: the
+// result kept for the file as it is now (its tempo folded into range), else a new
+// analysis, kept as the workers keep theirs.  For `--render-mix`, which needs each song
+// before it plays it.
+StoredAnalysis analyzeAndKeep(AnalysisStore& store, const QString& path, const TempoRange& range);

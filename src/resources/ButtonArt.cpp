@@ -22,7 +22,7 @@ struct CaptionArt {
 };
 
 // Sizes: the library's column buttons and the BPM dialog's OK/Reset are 49 x 26, the
-// tap button 33 x 26, the headphone, loop and tool buttons 35 x 34.
+// tap button 33 x 26, the headphone, loop, record and tool buttons 35 x 34.
 const CaptionArt kCaptions[] = {
     { "ALBUM", 49, 26, "Album", false, Symbol::Play },
     { "ARTIST", 49, 26, "Artist", false, Symbol::Play },
@@ -41,6 +41,7 @@ const CaptionArt kCaptions[] = {
     { "HPLAY", 35, 34, nullptr, true, Symbol::Play },
     { "HRESET", 35, 34, nullptr, true, Symbol::Rewind },
     { "HSTOP", 35, 34, nullptr, true, Symbol::Stop },
+    { "RECORD", 35, 34, "REC", true, Symbol::Record },
     { "START", 35, 34, "CUE", true, Symbol::Cue },
     { "STARTLOOP", 35, 34, "IN", true, Symbol::LoopIn },
 };

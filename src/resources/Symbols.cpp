@@ -168,6 +168,10 @@ void drawSymbol(QPainter& p, Symbol symbol, const QRectF& box, const QColor& col
         p.drawRoundedRect(QRectF(3, 12, 5, 9), 1.5, 1.5);
         p.drawRoundedRect(QRectF(16, 12, 5, 9), 1.5, 1.5);
         break;
+    case Symbol::Record:
+        // The round dot of every tape machine's record key.
+        p.drawEllipse(QPointF(12, 12), 7, 7);
+        break;
     }
     p.restore();
 }

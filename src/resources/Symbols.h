@@ -9,7 +9,7 @@ namespace res::paint {
 
 enum class Symbol {
     Play, Pause, Stop, Skip, Rewind, Equalizer, Refresh, Magnifier, Gear, Metronome, Cross, LoopIn, LoopOut, Cue,
-    Waves, Disk, Headphones,
+    Waves, Disk, Headphones, Record,
 };
 
 void drawSymbol(QPainter& p, Symbol symbol, const QRectF& box, const QColor& colour);

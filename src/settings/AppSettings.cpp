@@ -4,6 +4,7 @@
 #include "settings/RegistrySettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -82,6 +83,9 @@ bool LoadSettings(SettingsStore& store, const QStringList& devices, MessageServi
     readOrSeed(reg, QStringLiteral("SearchRemovableDrives"), s.SearchRemovableDrives);
     readOrSeed(reg, QStringLiteral("MinBpm"), s.MinBpm, SettingRange::MinBpmLowest, SettingRange::MinBpmHighest);
     readOrSeed(reg, QStringLiteral("MaxBpm"), s.MaxBpm, s.MinBpm + 1, 2 * s.MinBpm);
+    readOrSeed(reg, QStringLiteral("SkipSilence"), s.SkipSilence);
+    readOrSeed(reg, QStringLiteral("LevelLoudness"), s.LevelLoudness);
+    ReadOrSeedTargetLoudness(reg, s.TargetLoudness);
 
     reg.OpenOrCreate(SettingsKeys::HeadphonePlayer);
     readOrSeed(reg, QStringLiteral("SoundCardPort"), s.headphoneSoundCardPort);
@@ -129,4 +133,27 @@ void SaveSettingsAtClose(SettingsStore& store, const AppSettings& s)
 void ReadOrSeedFlag(CRegistrySettings& reg, const QString& name, bool& field)
 {
     readOrSeed(reg, name, field);
+}
+
+void ReadOrSeedTargetLoudness(CRegistrySettings& reg, int& field)
+{
+    const QString name = QStringLiteral("TargetLoudness");
+    if (!reg.ValueExists(name)) {
+        WriteTargetLoudness(reg, field);
+        return;
+    }
+    QString text;
+    reg.ReadString(name, text);
+    bool ok = false;
+    // Whole LUFS; a fraction someone typed is rounded.
+    const double value = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(value))
+        field = int(std::lround(std::clamp(value, double(SettingRange::TargetLoudnessMin),
+                                           double(SettingRange::TargetLoudnessMax))));
+    field = std::clamp(field, SettingRange::TargetLoudnessMin, SettingRange::TargetLoudnessMax);
+}
+
+void WriteTargetLoudness(CRegistrySettings& reg, int value)
+{
+    reg.WriteString(QStringLiteral("TargetLoudness"), QString::number(value));
 }

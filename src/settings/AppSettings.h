@@ -31,6 +31,10 @@ inline constexpr std::uint32_t StartMixTimeMax = 22;
 // its double (one octave).
 inline constexpr std::uint32_t MinBpmLowest = 30;
 inline constexpr std::uint32_t MinBpmHighest = 300;
+// The loudness the automatic mix levels songs to, LUFS: from quiet broadcast levels to
+// a loud club master.
+inline constexpr int TargetLoudnessMin = -30;
+inline constexpr int TargetLoudnessMax = -6;
 } // namespace SettingRange
 
 inline const QString& emptyEffectPath()
@@ -53,6 +57,13 @@ struct AppSettings {
     // The octave a detected tempo is folded into, in BPM.
     std::uint32_t MinBpm = 88;
     std::uint32_t MaxBpm = 175;
+    // What the automatic mix takes from the songs' analysis: it mixes at the music's
+    // audible end and starts songs at their audible start (SkipSilence), and plays every
+    // song at TargetLoudness LUFS (LevelLoudness).  Both off: it plays the files as
+    // they are.  TargetLoudness is stored as text, a negative number.
+    bool SkipSilence = true;
+    bool LevelLoudness = true;
+    int TargetLoudness = -18;
 
     // "Main Player\" and "Headphone Player\": device list indexes and descriptions.
     std::uint32_t mainSoundCardPort = 0;
@@ -103,6 +114,10 @@ void SaveSettingsAtClose(SettingsStore& store, const AppSettings& settings);
 
 // Read-or-seed of one on/off value in the open key.
 void ReadOrSeedFlag(CRegistrySettings& reg, const QString& name, bool& field);
+// Read-or-seed of TargetLoudness in the open key, brought into its range; a value that
+// is no number reads as the field's current one.
+void ReadOrSeedTargetLoudness(CRegistrySettings& reg, int& field);
+void WriteTargetLoudness(CRegistrySettings& reg, int value);
 
 // Names of the keys, below the Spinhall root.
 namespace SettingsKeys {

@@ -54,6 +54,9 @@ StoredDevices ReadConfiguration(SettingsStore& store, AppSettings& s)
     ReadOrSeedFlag(reg, QStringLiteral("AutoMix"), s.AutoMix);
     ReadOrSeedFlag(reg, QStringLiteral("PitchMatch"), s.PitchMatch);
     ReadOrSeedFlag(reg, QStringLiteral("BPMPlay"), s.BPMPlay);
+    ReadOrSeedFlag(reg, QStringLiteral("SkipSilence"), s.SkipSilence);
+    ReadOrSeedFlag(reg, QStringLiteral("LevelLoudness"), s.LevelLoudness);
+    ReadOrSeedTargetLoudness(reg, s.TargetLoudness);
     reg.Close();
     return stored;
 }
@@ -79,5 +82,8 @@ void WriteConfiguration(SettingsStore& store, const AppSettings& s, bool withDev
     flag("AutoMix", s.AutoMix);
     flag("PitchMatch", s.PitchMatch);
     flag("BPMPlay", s.BPMPlay);
+    flag("SkipSilence", s.SkipSilence);
+    flag("LevelLoudness", s.LevelLoudness);
+    WriteTargetLoudness(reg, s.TargetLoudness);
     reg.Close();
 }

@@ -80,7 +80,8 @@ inline std::vector<SheetTrack> readCueTracks(const QByteArray& sheet)
 {
     std::vector<SheetTrack> tracks;
     static const QRegularExpression index(QStringLiteral("INDEX 01 (\\d+):(\\d\\d):(\\d\\d)"));
-    static const QRegularExpression quoted(QStringLiteral("\"(.*)\""));
+    // In double quotes, or in single ones when the text holds a double quote.
+    static const QRegularExpression quoted(QStringLiteral("([\"'])(.*)\\1$"));
     for (const QString& raw : QString::fromUtf8(sheet).split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1String("TRACK ")))
@@ -88,9 +89,9 @@ inline std::vector<SheetTrack> readCueTracks(const QByteArray& sheet)
         if (tracks.empty())
             continue;
         if (line.startsWith(QLatin1String("TITLE ")))
-            tracks.back().title = quoted.match(line).captured(1);
+            tracks.back().title = quoted.match(line).captured(2);
         if (line.startsWith(QLatin1String("PERFORMER ")))
-            tracks.back().performer = quoted.match(line).captured(1);
+            tracks.back().performer = quoted.match(line).captured(2);
         if (const auto m = index.match(line); m.hasMatch()) {
             tracks.back().startMs = (m.captured(1).toLongLong() * 60 + m.captured(2).toLongLong()) * 1000
                 + m.captured(3).toLongLong() * 1000 / 75;

@@ -6,13 +6,13 @@
 
 #include "audio/MixRecorder.h"
 #include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -40,22 +40,6 @@ void settle(LiveRig& rig)
 {
     rig.clock.advance(2 * LiveOutput::kStatusMs);
 }
-
-// The file-size limit of the process for one scope: a disk that is full after limit bytes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit low = m_old;
-        low.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &low);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old {};
-};
 
 } // namespace
 
@@ -106,7 +90,7 @@ TEST(LiveRecording, EachFormatRecordsTheSetWithItsCueSheet)
         EXPECT_TRUE(sheet.contains("FILE \"" + file.fileName().toUtf8() + "\" " + c.cueType + "\n")) << sheet.toStdString();
         const std::vector<SheetTrack> tracks = readCueTracks(sheet);
         ASSERT_EQ(tracks.size(), 3u) << sheet.toStdString();
-        EXPECT_EQ(tracks[0].title, "Opening 'Act'");
+        EXPECT_EQ(tracks[0].title, "Opening \"Act\""); // kept whole, in single quotes
         EXPECT_EQ(tracks[0].performer, "Ann Arbor");
         EXPECT_EQ(tracks[1].title, "Second");
         EXPECT_EQ(tracks[2].performer, "");

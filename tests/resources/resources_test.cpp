@@ -86,7 +86,7 @@ TEST(Resources, CaptionButtonsBySizeAndAnyLetterCase)
         { "SONG", { 49, 26 } },      { "OK", { 49, 26 } },      { "RESET", { 49, 26 } },      { "BC", { 33, 26 } },
         { "CLEAR", { 35, 34 } },     { "CONFIGURE", { 35, 34 } }, { "DSP_EFFECT", { 35, 34 } }, { "ENDLOOP", { 35, 34 } },
         { "FIND", { 35, 34 } },      { "HPAUSE", { 35, 34 } },  { "HPLAY", { 35, 34 } },      { "HRESET", { 35, 34 } },
-        { "HSTOP", { 35, 34 } },     { "START", { 35, 34 } },   { "STARTLOOP", { 35, 34 } },
+        { "HSTOP", { 35, 34 } },     { "RECORD", { 35, 34 } },  { "START", { 35, 34 } },      { "STARTLOOP", { 35, 34 } },
     };
     QStringList stems;
     for (const auto& row : table) {

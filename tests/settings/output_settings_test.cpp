@@ -5,6 +5,7 @@
 #include "settings/AppSettings.h"
 #include "settings/OutputSettings.h"
 #include "settings/RegistrySettings.h"
+#include "support/MusicFolder.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -31,25 +32,6 @@ QString stored(const QString& ini, const QString& key)
 {
     return QSettings(ini, QSettings::IniFormat).value(key).toString();
 }
-
-// A user whose music folder (XDG_MUSIC_DIR) is somewhere of their own.
-class MusicFolder {
-public:
-    explicit MusicFolder(const QString& music)
-        : m_old(qgetenv("XDG_CONFIG_HOME"))
-    {
-        QFile dirs(m_config.filePath(QStringLiteral("user-dirs.dirs")));
-        dirs.open(QIODevice::WriteOnly);
-        dirs.write("XDG_MUSIC_DIR=\"" + music.toUtf8() + "\"\n");
-        dirs.close();
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-    }
-    ~MusicFolder() { qputenv("XDG_CONFIG_HOME", m_old); }
-
-private:
-    QTemporaryDir m_config;
-    QByteArray m_old;
-};
 
 } // namespace
 

@@ -47,7 +47,9 @@ MainPlayer::MainPlayer(const Deps& d)
         channel.setCardLostAction([this] { OnCardLost(); });
         channel.setPositionedHook([this, deck] { OnDeckPositioned(deck); });
         channel.setLoadedHook([this](std::uint32_t durationMs) { m_view.SetPositionRange(static_cast<int>(durationMs)); });
-        channel.setShapingHook([this, deck] { return CPlayerChannel::Shaping { m_eqRecord, DspLane(deck) }; });
+        channel.setShapingHook([this, deck] {
+            return CPlayerChannel::Shaping { m_eqRecord, DspLane(deck), m_plans[size_t(deck)].gain };
+        });
     }
 }
 
@@ -162,13 +164,14 @@ bool MainPlayer::PlayFront()
     if (m_queue.IsEmpty() && m_view.LibraryHasRows())
         m_queue.RandomFill(true, m_strNowPlayingName);
     TakenSong taken;
-    if (!TakeFront(taken)) {
+    if (!TakeAudibleFront(taken)) {
         // Nothing to play: not "Playing" at 00:00:00 with nothing behind it.
         EmulateStopClick();
         return false;
     }
     const Deck deck = otherDeck(CurrentDeck());
     m_strDeckPath = taken.path;
+    m_plans[size_t(deck)] = taken.plan;
     if (!DeckChannel(deck).Load(taken.path)) {
         m_queue.RemoveFront();
         RandomFillIfEmpty();
@@ -223,6 +226,8 @@ void MainPlayer::Stop(bool byUser)
         KillDeckTimer(deck);
     }
 
+    if (!m_bPlayerOn)
+        m_view.PlayerStopped();
     if (!IsMixing()) {
         ShowStopped();
         if (!byUser) {
@@ -332,7 +337,26 @@ bool MainPlayer::TakeFront(TakenSong& taken) const
     // A full-path entry may still be a library song: the played list names it so.
     taken.song = resolved.song ? resolved.song : m_songs.FindByPath(resolved.path);
     taken.id = entry.tag;
+    taken.plan = m_analysis ? planSong(m_analysis(taken.path), m_settings) : SongPlan {};
     return true;
+}
+
+bool MainPlayer::TakeAudibleFront(TakenSong& taken)
+{
+    for (int skipped = 0; TakeFront(taken); ++skipped) {
+        if (!taken.plan.silent)
+            return true;
+        m_queue.RemoveFront();
+        // A library of nothing but silence must not keep refilling the list for ever.
+        if (skipped < kMaxRandomPicks)
+            RandomFillIfEmpty();
+    }
+    return false;
+}
+
+std::uint32_t MainPlayer::StartPositionOf(const TakenSong& taken)
+{
+    return taken.startPosition > 0 ? taken.startPosition : taken.plan.startMs;
 }
 
 bool MainPlayer::LoadNextSong()
@@ -362,12 +386,13 @@ bool MainPlayer::StartNextSong(Deck deck, bool fillAtRandom)
         if (!TakeFront(taken))
             return false;
         m_strDeckPath = taken.path;
-        if (DeckChannel(deck).Load(taken.path)) {
+        m_plans[size_t(deck)] = taken.plan;
+        if (!taken.plan.silent && DeckChannel(deck).Load(taken.path)) {
             m_bCurrentDeckA = deck == Deck::A;
             StartLoadedDeck(deck, taken);
             return true;
         }
-        // Missing or not playable: skipped quietly, the next entry follows.
+        // Missing, not playable or all silence: skipped quietly, the next entry follows.
         m_queue.RemoveFront();
     }
 }
@@ -378,8 +403,8 @@ void MainPlayer::StartLoadedDeck(Deck deck, const TakenSong& taken)
     CStreamBuffer* buffer = channel.Buffer();
     if (!IsMixing() && buffer)
         buffer->SetVolume(100);
-    if (taken.startPosition > 0)
-        channel.StartAt(taken.startPosition);
+    if (const std::uint32_t start = StartPositionOf(taken); start > 0)
+        channel.StartAt(start);
     if (buffer && buffer->IsPlaying())
         channel.StartAt(0);
     else if (buffer)
@@ -454,15 +479,24 @@ void MainPlayer::OnDeckTimer(Deck deck)
     const transport::TimeParts elapsed = transport::timeParts(elapsedMs);
     const transport::TimeParts length = transport::timeParts(lengthMs);
     const int remaining = transport::remainingSeconds(lengthMs, elapsedMs);
+    // The mix starts StartMixTime before the music's end, which skipping silence puts
+    // at the song's audible end.
+    const std::optional<std::uint32_t> musicEndMs = m_plans[size_t(deck)].endMs;
+    const int remainingMusic = musicEndMs ? transport::remainingSeconds(std::min(*musicEndMs, lengthMs), elapsedMs)
+                                          : remaining;
 
     m_view.ShowElapsed(elapsed.minutes, elapsed.seconds, elapsed.hundredths);
     // Against the previous tick's: a mix point passed while this thread was held up (the
     // tick of that second never came) still starts the mix.
-    m_mix.CheckAutoStart(remaining, std::exchange(RemainingSeen(deck), remaining));
+    m_mix.CheckAutoStart(remainingMusic, std::exchange(RemainingSeen(deck), remainingMusic));
     // The hundredths pair shows the length's and does not count down.
     m_view.ShowRemaining(remaining / 60, remaining % 60, length.hundredths);
     if (m_bFollowPosition)
         m_view.SetPosition(static_cast<int>(elapsedMs));
+    // Music over with no mix to carry it (a song too short for one, or sought past its
+    // mix point): its silent tail is not played, the next song follows now.
+    if (musicEndMs && elapsedMs >= *musicEndMs && m_settings.AutoMix && deck == CurrentDeck() && !m_bPaused)
+        OnDeckEnded(deck);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -536,8 +570,11 @@ std::optional<std::uint32_t> MainPlayer::NextSongMs()
     TakenSong taken;
     while (TakeFront(taken)) {
         // A header walk, as for the play list's length column; never a blocking open.
-        if (const std::optional<std::uint32_t> length = analyzeSongLength(taken.path))
-            return *length - std::min(*length, taken.startPosition);
+        const std::optional<std::uint32_t> length = taken.plan.silent ? std::nullopt : analyzeSongLength(taken.path);
+        if (length) {
+            const std::uint32_t end = std::min(*length, taken.plan.endMs.value_or(*length));
+            return end - std::min(end, StartPositionOf(taken));
+        }
         m_queue.RemoveFront();
     }
     return std::nullopt;

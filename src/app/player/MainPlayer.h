@@ -15,6 +15,7 @@
 #include "mixing/DuckTarget.h"
 #include "mixing/MixController.h"
 #include "mixing/MixHost.h"
+#include "mixing/SongPlan.h"
 #include "platform/Clock.h"
 
 #include <QString>
@@ -75,6 +76,13 @@ public:
     using LoopTest = std::function<std::optional<std::uint32_t>(std::uint32_t positionMs, std::uint32_t durationMs)>;
     void SetLoopTest(LoopTest test) { m_loopTest = std::move(test); }
 
+    // What the analysis knows of a song file (its audible span, loudness and peak), none
+    // while it is not analysed; asked for every song as it is taken off the play list.
+    // The options SkipSilence and LevelLoudness decide what the player makes of it
+    // (mixing/SongPlan.h).  Without a lookup every song plays as its file is.
+    using AnalysisLookup = std::function<std::optional<AnalysisResult>(const QString& path)>;
+    void SetAnalysisLookup(AnalysisLookup lookup) { m_analysis = std::move(lookup); }
+
     // The equalizer record sent to each deck as its song starts (and live to the
     // current deck while m_bEqLive); the DSP module likewise, each deck with its own
     // lane of it.  Setting no module takes the old one off both decks at once.
@@ -129,9 +137,14 @@ private:
         std::uint32_t startPosition = 0; // ms, 0 when none
         const CSongRecord* song = nullptr;
         int id = -1;                     // the entry's song identifier
+        SongPlan plan;                   // what the analysis options make of it
     };
     // Entry 0 of the play list resolved to a file; false when it has no text.
     bool TakeFront(TakenSong& taken) const;
+    // The same past songs that are all silence, which are taken off the list quietly.
+    bool TakeAudibleFront(TakenSong& taken);
+    // Where the song on a deck plays from: a stored cue point, else its audible start.
+    static std::uint32_t StartPositionOf(const TakenSong& taken);
     // Play: the front song on the deck that is not current, or a message saying why it
     // cannot be played.  False, and the player stopped, when nothing started.
     bool PlayFront();
@@ -179,6 +192,10 @@ private:
     EqualizerRecord m_eqRecord {};
     DspFilter* m_pDspModule = nullptr;
     LoopTest m_loopTest;
+    AnalysisLookup m_analysis;
+    // The plan of each deck's song (deck A, deck B), set before the deck loads it: its
+    // gain goes to the decoder as the song opens.
+    std::array<SongPlan, 2> m_plans {};
     QString m_strDeckPath;
     QString m_strNowPlayingName;
     QString m_strNowPlayingPath;

@@ -33,6 +33,8 @@ public:
     // A song started on a deck: the played list logs it.  song is null for a file that
     // is not in the library.
     virtual void SongStarted(const CSongRecord* song, const QString& path) = 0;
+    // The player stopped: no song plays on either deck any more.
+    virtual void PlayerStopped() { }
     // The user answered Yes to assigning a sound card: the configuration dialog.
     virtual void OpenConfiguration() = 0;
 };

@@ -6,6 +6,7 @@
 #include "audio/AudioSystem.h"
 #include "audio/SongAnalyzer.h"
 #include "audio/SoundDevice.h"
+#include "library/AnalysisService.h"
 #include "library/CSongArray.h"
 #include "library/SongDatabase.h"
 #include "mixing/CrossfadeModel.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -96,6 +98,44 @@ int writeCueSheets(const std::vector<CueTrack>& tracks, const QFileInfo& wav, co
     }
     return 0;
 }
+
+// Each song the set needs, analysed as the player takes it and before it plays: from the
+// analysis database when it keeps the file's result, else analysed now and kept there,
+// as the window's background analysis would.  The detected tempo goes onto the song's
+// record, where pitch matching finds it.
+class RenderAnalysis {
+public:
+    RenderAnalysis(const AppPaths& paths, const AppSettings& settings, CSongArray& songs, std::FILE* err)
+        : m_store(paths.dataFile(analysisDatabaseFileName()))
+        , m_range(TempoRange::fromSettings(settings.MinBpm, settings.MaxBpm))
+        , m_songs(songs)
+        , m_err(err)
+    {
+        m_store.open();
+        if (const QString notice = m_store.takeNotice(); !notice.isEmpty())
+            say(m_err, QStringLiteral("warning: ") + notice);
+    }
+
+    std::optional<AnalysisResult> find(const QString& path)
+    {
+        if (const auto known = m_known.constFind(path); known != m_known.constEnd())
+            return *known;
+        const StoredAnalysis analysis = analyzeAndKeep(m_store, path, m_range);
+        if (!analysis.result)
+            say(m_err, QStringLiteral("warning: %1 could not be analysed (%2); it plays as it is").arg(path, analysis.error));
+        if (CSongRecord* song = m_songs.FindByPath(path))
+            song->SetDetectedBpm(analysis.result ? analysis.result->bpm : 0.0);
+        m_known.insert(path, analysis.result);
+        return analysis.result;
+    }
+
+private:
+    AnalysisStore m_store;
+    TempoRange m_range;
+    CSongArray& m_songs;
+    std::FILE* m_err;
+    QHash<QString, std::optional<AnalysisResult>> m_known;
+};
 
 void showProgress(std::FILE* err, int song, int songs, std::int64_t ms)
 {
@@ -185,8 +225,10 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
         CueSheetView view(clock);
         CRuntimeRandom random;
         PlayListQueue queue(list, [] { return std::span<CSongRecord* const>(); }, settings, random);
+        RenderAnalysis analysis(paths, settings, songs, err);
         auto player = std::make_unique<MainPlayer>(
             MainPlayer::Deps { clock, messages, *output, songs, queue, settings, curves, view });
+        player->SetAnalysisLookup([&analysis](const QString& path) { return analysis.find(path); });
 
         player->PressPlay();
         // A bound in case a song never ends: every song's length plus a minute.

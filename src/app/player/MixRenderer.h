@@ -3,11 +3,14 @@
 // and automatic mix run on virtual time, the main card is a wav: card, and its output
 // becomes the file.  No display is needed.
 //
-// The stored settings (StartMixTime, CrossfadeNumber, PitchMatch) and song database are
-// used, read only: nothing of the user's is written but the output file, which appears
-// whole (it is written beside its final name and renamed at the end), and the CUE
-// sheets, written once the WAV is in place.  The set is always mixed through, whatever
-// the stored AutoMix says; RandomListFill is off, so the render ends after the last song.
+// The stored settings (StartMixTime, CrossfadeNumber, PitchMatch, SkipSilence,
+// LevelLoudness, TargetLoudness) and song database are used, read only: nothing of the
+// user's is written but the output file, which appears whole (it is written beside its
+// final name and renamed at the end), the CUE sheets, written once the WAV is in place,
+// and the analysis of each song the set plays, which is kept in the analysis database as
+// the program keeps it (a song already analysed is taken from there).  The set is always
+// mixed through, whatever the stored AutoMix says; RandomListFill is off, so the render
+// ends after the last song.
 
 #include "platform/AppPaths.h"
 

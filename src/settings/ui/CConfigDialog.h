@@ -1,7 +1,9 @@
 #pragma once
 // The configuration dialog (template 268, "Configuration"): the main player's and the
-// headphone player's sound devices, the program's options, and the music folders that
-// the library scan walks.
+// headphone player's sound devices, the program's options (the automatic mix's use of
+// the songs' analysis among them), the music folders that the library scan walks, and
+// the live recording's and the stream's options ("Recording" and "Broadcast" groups of
+// the settings).
 //
 // It reads the stored values when it opens (the stored options win over the values in
 // memory) and writes everything on OK; Cancel, Escape and the close square write
@@ -11,6 +13,7 @@
 #include "controls/CBaseDialog.h"
 #include "controls/WindowMover.h"
 
+#include <QList>
 #include <QPoint>
 #include <QStringList>
 
@@ -21,8 +24,11 @@ class FileDialogs;
 class MessageService;
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 class SettingsStore;
 
 struct ConfigDialogDeps {
@@ -35,6 +41,9 @@ struct ConfigDialogDeps {
     // After OK has stored the choice: the audio engine re-creates the main devices on
     // the main entry, then the headphone device on the headphone entry.
     std::function<void(int mainIndex, int headphoneIndex)> recreateDevices;
+    // After OK has stored the recording and broadcast options into settings: the live
+    // output applies them (a running stream reconnects when they changed).
+    std::function<void()> outputOptionsChanged = {};
 };
 
 class CConfigDialog : public CBaseDialog {
@@ -70,6 +79,13 @@ protected:
 
 private:
     void buildControls();
+    QWidget* buildRecordingGroup();
+    QWidget* buildBroadcastGroup();
+    void showOutputOptions();
+    // The recording's and the stream's fields, checked; false (after a message naming the
+    // field, with the focus on it) when one cannot be used.
+    bool collectOutputOptions();
+    void OnChooseRecordingFolder();
     void OnInitDialog();
     void OnAddFolder();
     void OnRemoveFolder();
@@ -85,8 +101,28 @@ private:
     QCheckBox* m_searchNetwork = nullptr;
     QCheckBox* m_searchRemovable = nullptr;
     QCheckBox* m_searchCdrom = nullptr;
+    // The automatic mix's use of the analysis; object names "skipSilence",
+    // "levelLoudness" and "targetLoudness" (LUFS, enabled while levelling is on).
+    QCheckBox* m_skipSilence = nullptr;
+    QCheckBox* m_levelLoudness = nullptr;
+    QSpinBox* m_targetLoudness = nullptr;
     QListWidget* m_folders = nullptr;
     QPushButton* m_removeFolder = nullptr;
+
+    QComboBox* m_recordingFormat = nullptr;
+    QComboBox* m_recordingBitrate = nullptr;
+    QLineEdit* m_recordingFolder = nullptr;
+
+    QLineEdit* m_streamServer = nullptr;
+    QSpinBox* m_streamPort = nullptr;
+    QLineEdit* m_streamMount = nullptr;
+    QLineEdit* m_streamUser = nullptr;
+    QLineEdit* m_streamPassword = nullptr;
+    QComboBox* m_streamFormat = nullptr;
+    QComboBox* m_streamBitrate = nullptr;
+    QLineEdit* m_streamName = nullptr;
+    QCheckBox* m_streamEnabled = nullptr;
+    QList<QLabel*> m_outputLabels; // one label column through the right-hand groups
 
     WindowMover m_mover { *this }; // a press on the face moves the dialog
 };

@@ -1,7 +1,10 @@
 #include "app/player/CueSheet.h"
 #include "app/player/MixRenderer.h"
+#include "library/AnalysisPipeline.h"
+#include "library/AnalysisStore.h"
 #include "settings/AppSettings.h"
 #include "settings/RegistrySettings.h"
+#include "support/DrumSong.h"
 #include "support/SongFiles.h"
 #include "support/TestHome.h"
 #include "support/WavReader.h"
@@ -54,6 +57,18 @@ QStringList listing(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The automatic mix's use of the analysis, stored as the configuration dialog stores
+// it.  The tests that measure the songs' own levels and the mix's timing on the files'
+// ends turn both off: those renders are the ones every version made before them.
+void storeAnalysisOptions(const AppPaths& paths, bool skipSilence, bool levelLoudness)
+{
+    SettingsStore store(paths.settingsFile());
+    CRegistrySettings reg(store);
+    reg.OpenOrCreate(SettingsKeys::ConfigurationOptions);
+    reg.WriteDword(QStringLiteral("SkipSilence"), skipSilence ? 1 : 0);
+    reg.WriteDword(QStringLiteral("LevelLoudness"), levelLoudness ? 1 : 0);
+}
+
 // Amplitude of a tone around a time, in sample units.
 double toneAt(const WavData& wav, double seconds, double hz)
 {
@@ -65,6 +80,7 @@ double toneAt(const WavData& wav, double seconds, double hz)
 TEST(MixRenderer, TwoSongsCrossfadeAlongTheDefaultCurvesIntoOneFile)
 {
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     const QString playList = writePlayList(outDir.path(), { fixturePath("tone_60s_stereo_44k_vbr"), fixturePath("tone440_60s_stereo_44k") });
     const QString out = outDir.filePath("mix.wav");
@@ -91,9 +107,13 @@ TEST(MixRenderer, TwoSongsCrossfadeAlongTheDefaultCurvesIntoOneFile)
     EXPECT_GT(wav.frames(), int(113.5 * 44100));
     EXPECT_LT(wav.frames(), int(115.0 * 44100));
 
-    // Nothing but the output was written: not beside it, not in the user's folders.
+    // Nothing but the output was written beside it; in the user's folders, only the
+    // songs' analysis, kept as the program keeps it (its log closed with it).
     EXPECT_EQ(listing(outDir.path()), (QStringList { "mix.wav", "set.doc" }));
-    EXPECT_EQ(listing(home.dir()), homeBefore);
+    QStringList expectedHome = homeBefore;
+    expectedHome << analysisDatabaseFileName();
+    expectedHome.sort();
+    EXPECT_EQ(listing(home.dir()), expectedHome);
 }
 
 TEST(MixRenderer, SecondsLimitsTheRender)
@@ -111,6 +131,7 @@ TEST(MixRenderer, SecondsLimitsTheRender)
 TEST(MixRenderer, M3uAndPlsListsRenderToo)
 {
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     QDir().mkpath(outDir.filePath("songs"));
     QFile::copy(fixturePath("tone440_stereo_44k"), outDir.filePath("songs/a.mp3"));
@@ -140,6 +161,7 @@ TEST(MixRenderer, M3uAndPlsListsRenderToo)
 TEST(MixRenderer, MissingSongsAreSkippedWithAWarning)
 {
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     const QString playList = writePlayList(outDir.path(), { "/nowhere/gone.mp3", fixturePath("tone440_stereo_44k") });
     const Render r = render(playList, outDir.filePath("mix.wav"), home.paths());
@@ -202,6 +224,7 @@ TEST(MixRenderer, ASongTooShortForAMixStartsOnTheLastSampleOfTheOneBefore)
         { "30 s mono at 48 kHz", 30011, 48000, 1, { "-b", "96" } },
     };
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false); // timed on the files' ends, at their levels
     QTemporaryDir outDir;
     const QString next = outDir.filePath("next.mp3");
     QString why;
@@ -237,6 +260,7 @@ TEST(MixRenderer, ASetIsMixedThroughEvenWithTheAutomaticMixStoredOff)
 {
     TestHome home;
     storeOption(home.paths(), QStringLiteral("AutoMix"), 0);
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     const QString playList = writePlayList(outDir.path(), { fixturePath("tone770_20s_stereo_44k"), fixturePath("tone660_5s_stereo_44k"),
                                                             fixturePath("tone880_20s_stereo_44k") });
@@ -259,6 +283,7 @@ TEST(MixRenderer, ASetIsMixedThroughEvenWithTheAutomaticMixStoredOff)
 TEST(MixRenderer, ShortSongsAndBadEntriesGiveEveryPlayableSongInOrder)
 {
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     const QString bad = outDir.filePath("bad");
     QDir().mkpath(bad + "/folder.mp3");
@@ -346,6 +371,7 @@ TEST(MixRenderer, BadInputGivesAOneLineErrorAndNoOutput)
 TEST(MixRenderer, TheCueSheetListsEachSongWhereItsToneBegins)
 {
     TestHome home;
+    storeAnalysisOptions(home.paths(), false, false);
     QTemporaryDir outDir;
     const QString playList = writePlayList(outDir.path(), { fixturePath("tone_60s_stereo_44k_vbr"), fixturePath("tone440_60s_stereo_44k"),
                                                             fixturePath("tone440_stereo_44k") });
@@ -600,5 +626,179 @@ TEST(MixRenderer, ASetOfEveryFormatIsHeardSongBySongInOrderAtTrueSpeed)
         const int from = int((starts[qsizetype(i)] + 4.0) * wav.rate);
         for (int side = 0; side < 2; ++side)
             EXPECT_NEAR(zeroCrossingFrequency(wav, side, from, wav.rate / 2), songs[i].hz, songs[i].hz * 0.01);
+    }
+}
+
+namespace {
+
+// Where each track starts in a rendered set, in seconds, from its CUE sheet.
+QList<double> cueStarts(const QString& cue)
+{
+    QFile sheet(cue);
+    QList<double> starts;
+    if (!sheet.open(QIODevice::ReadOnly))
+        return starts;
+    for (const QString& line : QString::fromUtf8(sheet.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("    INDEX 01 "))) {
+            const QStringList t = line.mid(13).split(QLatin1Char(':'));
+            starts << t[0].toInt() * 60 + t[1].toInt() + t[2].toInt() / 75.0;
+        }
+    }
+    return starts;
+}
+
+// The longest stretch of 10 ms blocks at or below -60 dBFS between the first and the
+// last block above it, in seconds.
+double longestGap(const WavData& wav)
+{
+    const int block = wav.rate / 100;
+    const double threshold = 32768.0 * 32768.0 * 1e-6;
+    int first = -1, last = -1, run = 0, longest = 0;
+    std::vector<bool> loud;
+    for (int from = 0; from + block <= wav.frames(); from += block) {
+        double sum = 0.0;
+        for (int i = from; i < from + block; ++i)
+            for (int c = 0; c < wav.channels; ++c)
+                sum += double(wav.at(i, c)) * wav.at(i, c);
+        loud.push_back(sum / (block * wav.channels) > threshold);
+    }
+    for (int i = 0; i < int(loud.size()); ++i) {
+        if (loud[size_t(i)]) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    }
+    for (int i = first; i >= 0 && i <= last; ++i) {
+        run = loud[size_t(i)] ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest * 0.01;
+}
+
+// The integrated loudness of a stretch of the render, measured as the analysis measures
+// a song.
+std::optional<double> loudnessOf(const WavData& wav, double from, double to, const QString& scratch)
+{
+    std::vector<float> samples;
+    for (int i = int(from * wav.rate); i < int(to * wav.rate) && i < wav.frames(); ++i)
+        for (int c = 0; c < wav.channels; ++c)
+            samples.push_back(float(wav.at(i, c)) / 32768.0f);
+    if (!writeWav16(scratch, samples, wav.rate, wav.channels))
+        return std::nullopt;
+    const AnalysisOutcome o = analyzeSongFile(scratch, TempoRange {});
+    return o.result ? o.result->loudness : std::nullopt;
+}
+
+} // namespace
+
+TEST(MixRenderer, SilentEndsAreSkippedAndEverySongLevelledToTheTarget)
+{
+    // Three songs with long silent heads and tails, 12 dB apart, one of them FLAC.
+    QTemporaryDir songDir;
+    struct Song {
+        double gainDb;
+        bool flac;
+    };
+    const Song songs[] = { { -4.0, false }, { -16.0, true }, { -10.0, false } };
+    constexpr double kHead = 2.0, kMusic = 16.0, kTail = 10.0;
+    QStringList paths;
+    for (const Song& s : songs) {
+        DrumSong drums;
+        drums.bpm = 124.0;
+        drums.head = kHead;
+        drums.music = kMusic;
+        drums.tail = kTail;
+        drums.gainDb = s.gainDb;
+        const QString name = QStringLiteral("song%1").arg(paths.size() + 1);
+        if (s.flac) {
+            const std::vector<float> samples = renderDrumSong(drums);
+            SongFileSpec spec;
+            spec.format = SongFormat::Flac;
+            spec.frames = std::int64_t(samples.size() / 2);
+            const QString path = songDir.filePath(name + QStringLiteral(".flac"));
+            QString why;
+            ASSERT_TRUE(writeSongFile(path, spec, [&](std::int64_t i, int c) { return samples[size_t(i * 2 + c)]; }, &why))
+                << why.toStdString();
+            paths << path;
+        } else {
+            paths << makeDrumSongMp3(drums, songDir.path(), name);
+            ASSERT_FALSE(paths.back().isEmpty());
+        }
+    }
+
+    // The drums peak about 19 dB above their loudness: up to a target of -20 LUFS every
+    // song can reach it; above that the -1 dBFS ceiling holds them all a little lower,
+    // alike, as they are one song at three levels.
+    struct Case {
+        const char* what;
+        bool skipSilence, levelLoudness;
+        int target;
+        double maxGap;     // s between the songs, at most
+        double minGap;     // s, at least
+        bool reachTarget;  // each song within 1 LU of the target
+        bool underCeiling; // each song within 1 LU of the others, its peaks at most -1 dBFS
+    };
+    const Case cases[] = {
+        { "both on", true, true, -22, 0.05, 0.0, true, false },
+        { "both on, a quieter target", true, true, -26, 0.05, 0.0, true, false },
+        { "both on, a target the peaks do not allow", true, true, -14, 0.05, 0.0, false, true },
+        { "skipping only", true, false, -22, 0.05, 0.0, false, false },
+        { "levelling only", false, true, -22, 100.0, 3.0, true, false },
+        { "both off: the files as they are", false, false, -22, 100.0, 3.0, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHome home;
+        QTemporaryDir outDir;
+        storeAnalysisOptions(home.paths(), c.skipSilence, c.levelLoudness);
+        {
+            SettingsStore store(home.paths().settingsFile());
+            CRegistrySettings reg(store);
+            reg.OpenOrCreate(SettingsKeys::ConfigurationOptions);
+            WriteTargetLoudness(reg, c.target);
+        }
+        const QString out = outDir.filePath("set.wav");
+        const QString cue = outDir.filePath("set.cue");
+        const Render r = render(writePlayList(outDir.path(), paths), out, home.paths(), {}, cue);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        // Each song was analysed before it played, and kept.
+        AnalysisStore kept(home.paths().dataFile(analysisDatabaseFileName()));
+        ASSERT_TRUE(kept.open());
+        EXPECT_EQ(kept.count(), 3);
+
+        WavData wav;
+        ASSERT_TRUE(readWav(out, wav));
+        const double gap = longestGap(wav);
+        EXPECT_LE(gap, c.maxGap);
+        EXPECT_GE(gap, c.minGap);
+
+        // Each song alone on the air: after the mix that brought it in, before the next.
+        const QList<double> starts = cueStarts(cue);
+        ASSERT_EQ(starts.size(), 3);
+        const double lead = c.skipSilence ? 0.0 : kHead;
+        std::vector<double> levels;
+        for (int i = 0; i < 3; ++i) {
+            const double from = starts[i] + lead + 4.0;
+            const std::optional<double> lufs = loudnessOf(wav, from, from + 5.0, outDir.filePath("piece.wav"));
+            ASSERT_TRUE(lufs) << i;
+            levels.push_back(*lufs);
+            if (c.reachTarget) {
+                EXPECT_NEAR(*lufs, c.target, 1.0) << "song " << i + 1;
+            }
+            if (c.underCeiling) {
+                EXPECT_LT(*lufs, c.target - 1.0) << "song " << i + 1;
+                const int loudest = std::max(peak(wav, 0, int(from * wav.rate), 5 * wav.rate),
+                                             peak(wav, 1, int(from * wav.rate), 5 * wav.rate));
+                EXPECT_LE(20.0 * std::log10(loudest / 32768.0), -1.0 + 0.1) << "song " << i + 1;
+            }
+        }
+        if (c.underCeiling) {
+            EXPECT_NEAR(levels[0], levels[1], 1.0);
+            EXPECT_NEAR(levels[0], levels[2], 1.0);
+        }
+        if (!c.levelLoudness) {
+            // The files' own levels: 12 dB between the first two.
+            EXPECT_NEAR(levels[0] - levels[1], 12.0, 1.0);
+        }
     }
 }

@@ -114,13 +114,17 @@ struct Folder {
         return true;
     }
 
-    // Every file of the data folder with a digest of its bytes.
+    // Every file of the data folder with a digest of its bytes.  The analysis database is
+    // left out: it is shared through SQLite's own locking, and the window's background
+    // analysis and a render both add to it.
     QStringList contents() const
     {
         QStringList out;
         QDirIterator it(home.dir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            if (it.fileName().startsWith(QLatin1String("spinhallanalysis.db")))
+                continue;
             QByteArray bytes;
             readWholeFile(path, bytes);
             out << path + QLatin1Char(' ') + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();

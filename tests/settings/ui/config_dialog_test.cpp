@@ -7,15 +7,20 @@
 #include "settings/AppSettings.h"
 #include "settings/DeviceAssignment.h"
 #include "settings/MusicFolders.h"
+#include "settings/OutputSettings.h"
 #include "settings/RegistrySettings.h"
 #include "settings/ui/CConfigDialog.h"
+#include "support/MusicFolder.h"
 #include "support/TestHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QSettings>
 #include <QtTest>
 
@@ -34,6 +39,7 @@ struct DialogRig {
     ScriptedMessages messages;
     ScriptedFileDialogs folders;
     std::optional<std::pair<int, int>> recreated;
+    int outputApplied = 0;
     std::unique_ptr<CConfigDialog> dialog;
 
     void storeValue(const QString& key, const QVariant& value)
@@ -51,7 +57,8 @@ struct DialogRig {
     {
         dialog = std::make_unique<CConfigDialog>(
             ConfigDialogDeps { store, settings, messages, folders, devices,
-                               [this](int main, int headphone) { recreated = std::make_pair(main, headphone); } });
+                               [this](int main, int headphone) { recreated = std::make_pair(main, headphone); },
+                               [this] { ++outputApplied; } });
         dialog->show();
         return *dialog;
     }
@@ -65,6 +72,34 @@ struct DialogRig {
     {
         QWidget* w = control(id);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2));
+    }
+
+    template <typename T = QWidget>
+    T* named(const char* name) const
+    {
+        T* w = dialog->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    // Replaces what a text field or a spin box holds, as typed by the user.
+    void typeInto(const char* name, const QString& text) const
+    {
+        QWidget* w = named(name);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+    }
+    // Moves a combo box's choice with the arrow keys.
+    void arrowTo(const char* name, const QString& itemText) const
+    {
+        auto* box = named<QComboBox>(name);
+        box->setFocus();
+        const int target = box->findText(itemText);
+        QVERIFY2(target >= 0, name);
+        while (box->currentIndex() != target)
+            QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
     }
 
     QVariant stored(const QString& key) const { return QSettings(ini, QSettings::IniFormat).value(key); }
@@ -247,6 +282,147 @@ private slots:
         QCOMPARE(readMusicFolders(rig.store), QStringList { "/home/dj/Music" }); // not before OK
         rig.click(CConfigDialog::OkButton);
         QCOMPARE(readMusicFolders(rig.store), QStringList { "/media/usb/sets" });
+    }
+
+    void recordingAndBroadcastShowTheStoredValuesAndOkStoresTheEdits()
+    {
+        DialogRig rig;
+        rig.storeValue("Recording/Format", QStringLiteral("MP3"));
+        rig.storeValue("Recording/Bitrate", 192u);
+        rig.storeValue("Recording/Folder", rig.home.file(QStringLiteral("Sets")));
+        rig.storeValue("Broadcast/Server", QStringLiteral("radio.example.com"));
+        rig.storeValue("Broadcast/Password", QStringLiteral("hackme"));
+        rig.storeValue("Broadcast/Format", QStringLiteral("Ogg Vorbis"));
+        rig.open();
+        QCOMPARE(rig.named<QComboBox>("recordingFormat")->currentText(), QStringLiteral("MP3"));
+        QCOMPARE(rig.named<QComboBox>("recordingBitrate")->currentText(), QStringLiteral("192 kbps"));
+        QVERIFY(rig.named<QComboBox>("recordingBitrate")->isEnabled());
+        QCOMPARE(rig.named<QLineEdit>("recordingFolder")->text(), rig.home.file(QStringLiteral("Sets")));
+        QCOMPARE(rig.named<QLineEdit>("streamServer")->text(), QStringLiteral("radio.example.com"));
+        QCOMPARE(rig.named<QSpinBox>("streamPort")->value(), 8000);
+        QCOMPARE(rig.named<QComboBox>("streamFormat")->currentText(), QStringLiteral("Ogg Vorbis"));
+        QVERIFY(!rig.named<QCheckBox>("streamEnabled")->isChecked());
+        // The password is masked on the screen.
+        auto* password = rig.named<QLineEdit>("streamPassword");
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(password->displayText().size(), 6);
+        QVERIFY(!password->displayText().contains(QLatin1String("hackme")));
+
+        // WAV has no bit rate to choose.
+        rig.arrowTo("recordingFormat", QStringLiteral("WAV"));
+        QVERIFY(!rig.named<QComboBox>("recordingBitrate")->isEnabled());
+        rig.typeInto("recordingFolder", rig.home.file(QStringLiteral("Live Sets/")));
+        rig.typeInto("streamServer", QStringLiteral(" 127.0.0.1 "));
+        rig.typeInto("streamPort", QStringLiteral("8123"));
+        rig.typeInto("streamMount", QStringLiteral("live")); // the slash is added
+        rig.typeInto("streamUser", QStringLiteral("dj"));
+        rig.typeInto("streamPassword", QStringLiteral(" s3cret pass"));
+        rig.arrowTo("streamFormat", QStringLiteral("MP3"));
+        rig.arrowTo("streamBitrate", QStringLiteral("192 kbps"));
+        rig.typeInto("streamName", QStringLiteral("Night Shift"));
+        QTest::mouseClick(rig.named("streamEnabled"), Qt::LeftButton, {}, QPoint(8, 8));
+        rig.click(CConfigDialog::OkButton);
+        QVERIFY(!rig.dialog->isVisible());
+
+        const QList<std::pair<QString, QString>> expected {
+            { "Recording/Format", "WAV" },
+            { "Recording/Bitrate", "192" },
+            { "Recording/Folder", rig.home.file(QStringLiteral("Live Sets")) },
+            { "Broadcast/Server", "127.0.0.1" },
+            { "Broadcast/Port", "8123" },
+            { "Broadcast/Mount", "/live" },
+            { "Broadcast/User", "dj" },
+            { "Broadcast/Password", " s3cret pass" },
+            { "Broadcast/Format", "MP3" },
+            { "Broadcast/Bitrate", "192" },
+            { "Broadcast/Name", "Night Shift" },
+            { "Broadcast/Enabled", "1" },
+        };
+        for (const auto& [key, value] : expected)
+            QCOMPARE(rig.stored(key).toString(), value);
+        // The values in memory are the stored ones, and the live output was told.
+        QCOMPARE(rig.settings.recording.Format, RecordingFormat::Wav);
+        QCOMPARE(rig.settings.broadcast.Port, 8123u);
+        QVERIFY(rig.settings.broadcast.Enabled);
+        QCOMPARE(rig.outputApplied, 1);
+        for (const Message& m : std::as_const(rig.messages.shown))
+            QVERIFY(!m.text.contains(QLatin1String("s3cret")));
+    }
+
+    void theRecordingFolderDefaultsToTheMusicFolderAndIsChosenWithBrowse()
+    {
+        DialogRig rig;
+        const MusicFolder music(rig.home.file(QStringLiteral("Tunes")));
+        rig.folders.answers.enqueue(rig.home.file(QStringLiteral("Elsewhere/")));
+        rig.folders.answers.enqueue(QString()); // cancelled
+        rig.open();
+        auto* folder = rig.named<QLineEdit>("recordingFolder");
+        QCOMPARE(folder->text(), rig.home.file(QStringLiteral("Tunes/Spinhall Recordings")));
+        QTest::mouseClick(rig.named("chooseRecordingFolder"), Qt::LeftButton);
+        QCOMPARE(rig.folders.requests.last().directory, rig.home.file(QStringLiteral("Tunes/Spinhall Recordings")));
+        QCOMPARE(folder->text(), rig.home.file(QStringLiteral("Elsewhere")));
+        QTest::mouseClick(rig.named("chooseRecordingFolder"), Qt::LeftButton);
+        QCOMPARE(folder->text(), rig.home.file(QStringLiteral("Elsewhere")));
+        // An emptied field means the default folder again.
+        rig.typeInto("recordingFolder", QString());
+        rig.click(CConfigDialog::OkButton);
+        QCOMPARE(rig.stored("Recording/Folder").toString(), rig.home.file(QStringLiteral("Tunes/Spinhall Recordings")));
+        QCOMPARE(rig.stored("Recording/Format").toString(), QStringLiteral("FLAC"));
+    }
+
+    void unusableOutputValuesAreRefusedWithOneMessageAndNothingIsWritten()
+    {
+        struct Case {
+            const char* what;
+            const char* field;  // typed into
+            QString text;
+            bool enable;        // the stream switched on before OK
+            const char* refused; // the field that gets the focus, or nullptr when OK is taken
+            const char* says;
+        };
+        QTemporaryDir files;
+        QFile plain(files.filePath(QStringLiteral("a file")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QList<Case> cases {
+            { "relative folder", "recordingFolder", QStringLiteral("Recordings"), false, "recordingFolder", "full path" },
+            { "folder is a file", "recordingFolder", plain.fileName(), false, "recordingFolder", "is a file" },
+            { "no server", "streamServer", QString(), true, "streamServer", "streaming server" },
+            { "server with a path", "streamServer", QStringLiteral("http://radio.example.com"), true, "streamServer", "streaming server" },
+            { "no mount", "streamMount", QStringLiteral("/"), true, "streamMount", "mount point" },
+            { "no user", "streamUser", QStringLiteral("  "), true, "streamUser", "user name" },
+            { "no server, stream off", "streamServer", QString(), false, nullptr, nullptr },
+        };
+        for (const Case& c : cases) {
+            DialogRig rig;
+            CConfigDialog& dialog = rig.open();
+            const QByteArray opened = rig.fileBytes();
+            rig.typeInto("streamPassword", QStringLiteral("topsecret"));
+            rig.typeInto(c.field, c.text);
+            if (c.enable)
+                QTest::mouseClick(rig.named("streamEnabled"), Qt::LeftButton, {}, QPoint(8, 8));
+            rig.click(CConfigDialog::OkButton);
+            if (!c.refused) {
+                QVERIFY2(!dialog.isVisible(), c.what);
+                QCOMPARE(rig.outputApplied, 1);
+                continue;
+            }
+            QVERIFY2(dialog.isVisible(), c.what);
+            QCOMPARE(rig.messages.shown.size(), 1);
+            const QString text = rig.messages.shown[0].text;
+            QVERIFY2(text.contains(QLatin1String(c.says)), qPrintable(text));
+            QVERIFY2(!text.contains(QLatin1String("topsecret")), c.what);
+            QCOMPARE(dialog.focusWidget(), rig.named(c.refused));
+            QCOMPARE(rig.fileBytes(), opened);
+            QCOMPARE(rig.outputApplied, 0);
+            QVERIFY(!rig.recreated);
+            // Mended, OK is taken.
+            rig.typeInto(c.refused, c.refused == std::string_view("recordingFolder") ? rig.home.file(QStringLiteral("Rec"))
+                                                                                       : QStringLiteral("ok"));
+            rig.click(CConfigDialog::OkButton);
+            QVERIFY2(!dialog.isVisible(), c.what);
+            QCOMPARE(rig.outputApplied, 1);
+        }
     }
 };
 
