@@ -2,16 +2,30 @@
 
 #include "app/AboutDialog.h"
 #include "app/BitmapStatics.h"
+#include "app/KeyboardHook.h"
+#include "app/MainControlIds.h"
 #include "app/MainFaceplate.h"
 #include "app/MainLayout.h"
-#include "app/MainWindowHeadphoneView.h"
 #include "app/MainWindowPlayerView.h"
 #include "app/Mpris.h"
+#include "app/SessionKeeping.h"
+#include "app/SongDrag.h"
+#include "app/StartupSequence.h"
+#include "app/panels/CrossfadePanel.h"
+#include "app/panels/EffectsPanel.h"
+#include "app/panels/HeadphonePanel.h"
+#include "app/panels/LibraryToolsPanel.h"
+#include "app/panels/ListsPanel.h"
+#include "app/panels/LoopPanel.h"
+#include "app/panels/OutputPanel.h"
+#include "app/panels/PanelControls.h"
+#include "app/panels/TagEditorPanel.h"
+#include "app/panels/TransportPanel.h"
 #include "app/player/MainPlayer.h"
 #include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
 #include "audio/SoundDevice.h"
-#include "effects/LadspaHost.h"
+#include "controls/PressCapture.h"
 #include "library/AnalysisService.h"
 #include "library/AnalysisStore.h"
 #include "library/LibraryAnalysis.h"
@@ -20,32 +34,25 @@
 #include "mixing/CrossfadeModel.h"
 #include "mixing/EffectPads.h"
 #include "mixing/HeadphonePlayer.h"
-#include "mixing/LoopControl.h"
-#include "platform/BackgroundFileWriter.h"
-#include "platform/Messages.h"
-#include "playlists/CurrentPlayList.h"
 #include "playlists/PlayListCommands.h"
 #include "playlists/PlayListModel.h"
-#include "playlists/PlayedHistory.h"
 #include "playlists/PlayedListCommands.h"
 #include "playlists/PlayedListModel.h"
 #include "playlists/RandomFill.h"
-#include "playlists/ui/CMyListCtrl2.h"
 #include "resources/SkinFont.h"
 #include "settings/HardwareMixer.h"
 #include "settings/RegistrySettings.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 
-const QString kCaption = QStringLiteral("Spinhall v2.83.04");
 const QString kAboutMenuText = QStringLiteral("&About Spinhall v2.8...");
 
 } // namespace
@@ -73,11 +80,39 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     resize(mainlayout::kDesignSize);
     // A large drop must not hold up the window and the deck timers.
     m_pPlayListModel->MeasureLengthsInBackground(services.clock);
-    CreatePlayedList();
-    CreatePlayer();
-    CreateHeadphone();
-    CreateEffects();
-    buildShell();
+    CSongArray& songs = m_pLibrary->m_arrSongs;
+    m_pPlayedModel = std::make_unique<PlayedListModel>();
+    m_pPlayedCommands = std::make_unique<PlayedListCommands>(*m_pPlayedModel, *m_pPlayListModel, songs,
+                                                             services.messages, services.fileDialogs);
+    m_pSession = std::make_unique<SessionKeeping>(SessionKeeping::Deps {
+        services, settingsStore, *m_pPlayedModel, *m_pPlayListModel, *m_pPlayListCommands, songs });
+
+    // The players, before the panels that show them: their views are attached below.
+    m_pRandom = std::make_unique<CRuntimeRandom>();
+    m_pQueue = std::make_unique<PlayListQueue>(*m_pPlayListModel, [this] { return m_pLibraryModel->ActiveSongs(); },
+                                               m_settings, *m_pRandom);
+    m_pPlayerView = std::make_unique<MainWindowPlayerView>();
+    m_pPlayer = std::make_unique<MainPlayer>(MainPlayer::Deps { services.clock, services.messages, *m_pSoundOutput,
+                                                                songs, *m_pQueue, m_settings, *m_pCrossfade,
+                                                                *m_pPlayerView });
+    // The automatic mix skips silence and levels loudness by what is known of a song
+    // when it is taken off the play list.
+    m_pPlayer->SetAnalysisLookup([this](const QString& path) { return m_pAnalysis->Find(path); });
+    m_pHeadphoneView = std::make_unique<MainWindowHeadphoneView>();
+    m_pHeadphone = std::make_unique<HeadphonePlayer>(HeadphonePlayer::Deps {
+        services.clock, services.messages, *m_pSoundOutput, songs, *m_pHeadphoneView });
+    m_pEffects = std::make_unique<EffectPads>(
+        EffectPads::Deps { services.clock, services.messages, *m_pSoundOutput, m_settings, *m_pPlayer });
+    m_pStartup = std::make_unique<StartupSequence>(StartupSequence::Deps {
+        *this, services, settingsStore, m_settings, *m_pLibrary, m_tagEditor, *m_pPlayListCommands });
+
+    // A main window, not a dialog: the title bar minimises and maximises it.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(skin::uiFont());
+    setStyleSheet(mainWindowStyleSheet());
+    CreatePanels();
+    ConnectPanels();
 }
 
 CMainDialog::~CMainDialog()
@@ -87,111 +122,95 @@ CMainDialog::~CMainDialog()
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-void CMainDialog::buildShell()
+void CMainDialog::CreatePanels()
 {
-    createMainControls(m_controls, *this,
-                       { m_services.clock, *m_pCrossfade, *m_pLibraryModel, *m_pPlayListModel, *m_pPlayListCommands,
-                         *m_pPlayedModel, *m_pPlayedCommands });
+    // In this order the controls are made, and so stacked and reached by Tab.
+    m_logo = placed(new CLogoStatic(this), ctl::Logo);
+    m_logo->installEventFilter(this);
+    Services& s = m_services;
+    m_pTransport = std::make_unique<TransportPanel>(
+        TransportPanel::Deps { *this, s.clock, s.messages, s.paths, *m_pPlayer });
+    m_pCrossfadePanel =
+        std::make_unique<CrossfadePanel>(CrossfadePanel::Deps { *this, *m_pCrossfade, *m_pPlayer, m_settings });
+    m_pOutput = std::make_unique<OutputPanel>(OutputPanel::Deps { *this, *m_pMixer });
+    m_pTools = std::make_unique<LibraryToolsPanel>(LibraryToolsPanel::Deps {
+        *this, s.messages, s.fileDialogs, m_settingsStore, m_settings, *m_pAudio, *m_pSoundOutput, *m_pLibrary,
+        *m_pPlayListModel, *m_pPlayer });
+    m_pLists = std::make_unique<ListsPanel>(ListsPanel::Deps {
+        *this, s.clock, s.messages, *m_pLibrary, *m_pLibraryModel, *m_pPlayListModel, *m_pPlayListCommands,
+        *m_pPlayedModel, *m_pPlayedCommands, *m_pAnalysis, *m_pLibraryAnalysis });
+    m_pTagPanel = std::make_unique<TagEditorPanel>(
+        TagEditorPanel::Deps { *this, s.messages, m_tagEditor, m_pLibrary->m_arrSongs, *m_pLibraryModel });
+    m_pHeadphonePanel = std::make_unique<HeadphonePanel>(
+        HeadphonePanel::Deps { *this, s.clock, s.messages, m_settings, *m_pHeadphone });
+    m_pEffectsPanel = std::make_unique<EffectsPanel>(EffectsPanel::Deps { *this, m_settings, *m_pEffects });
+    m_pLoopPanel = std::make_unique<LoopPanel>(LoopPanel::Deps {
+        *this, s.clock, *m_pPlayer, [this] { return m_pTransport->PositionSliderValue(); } });
 
-    m_deviceList = new QComboBox(this);
-    m_deviceList->setObjectName(QStringLiteral("1133"));
-    m_deviceList->hide();
-
-    // A main window, not a dialog: the title bar minimises and maximises it.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
-    setFont(skin::uiFont());
-    setStyleSheet(mainWindowStyleSheet());
-    m_controls.logo->installEventFilter(this);
-    connect(this, &CMainDialog::aboutRequested, this, &CMainDialog::showAboutDialog);
-    ConnectLists();
-    ConnectAnalysis();
-    SetUpPress();
-    ConnectTransport();
-    ConnectHeadphone();
-    ConnectEffects();
-    ConnectDragDrop();
-    ConnectPlugins();
-    ConnectPlayedList();
-    ConnectFind();
-    ConnectSessionKeeping();
-    BindTagEditor();
-    ConnectSetup();
-    ConnectMixer();
-    ConnectLoops();
-    InstallKeyboardHook();
+    m_pDrag = std::make_unique<SongDrag>(SongDrag::Deps {
+        *this, s.messages, m_pLists->playListView(), m_pLists->libraryView(), m_pLists->playedView(),
+        *m_pPlayListModel, *m_pLibraryModel, *m_pPlayedCommands, *m_pHeadphone });
+    // No press grabs the mouse: Qt gives the release to this window wherever the mouse is
+    // by then.  A press that opens a box (Play on a missing song, no sound card) ends
+    // there: the window is blocked, its release never comes, and the bitmaps go back up
+    // as after a release outside them.
+    m_pPress = new PressCapture(*this, [this] {
+        if (!m_mover.End())
+            ReleasePress(QPoint(-1, -1));
+    });
+    m_pKeyboard = std::make_unique<KeyboardHook>(*this, [this](Shortcut shortcut) { OnShortcut(shortcut); });
 }
 
-bool CMainDialog::OnInitDialog()
+void CMainDialog::ConnectPanels()
 {
-    // 1. The controls of the window exist since construction.
-    // 2. The system menu's About entry is added each time the menu opens.
-    SetTickFrequencies();        // 3.
-    SetUpResizableLayout();      // 4.
-    m_pPlayer->SetEqualizer({}); // 5. a flat equalizer
-    SetDeckSliderRanges();       // 6.
-    // 7. The drag cursors 274 and 106 come with dragging songs between the lists.
-    setWindowTitle(kCaption);    // 8.
-    SetUpSplitBars();            // 9.
-    RestoreWindowPlacement();    // as the last run left it
+    // What the players show and ask of the window.
+    m_pPlayerView->Attach(MainWindowPlayerView::Parts {
+        *m_pTransport, [this] { return m_pLibraryModel->GetCount() > 0; },
+        [this](const CSongRecord* song, const QString& path) {
+            m_pPlayedCommands->LogStarted(song, path, QDateTime::currentDateTime());
+        },
+        [this] { m_pTools->OpenConfigurationLater(); } });
+    m_pHeadphoneView->Attach(*m_pHeadphonePanel);
+    connect(m_pHeadphonePanel.get(), &HeadphonePanel::configurationRequested, m_pTools.get(),
+            &LibraryToolsPanel::OpenConfigurationLater);
 
-    // 10. Pictures, icons, settings, mixer, displays, genres.
-    LoadControlPictures();
-    FillMixerList();
-    fillDeviceList();
-    LoadSettings(m_settingsStore, deviceDescriptions(), m_services.messages, m_settings);
-    m_pAnalysis->SetTempoRange(TempoRange::fromSettings(m_settings.MinBpm, m_settings.MaxBpm));
-    ReportUnwritableFolders();
-    SetUpVolumes();
-    ShowStartupTexts();
-    FillGenreList();
+    // The library's selection loads the headphone player, unless it plays.
+    HeadphoneHooks hooks;
+    hooks.isPlaying = [this] { return m_pHeadphone->IsOn(); };
+    hooks.load = [this](const QString& text, std::int32_t songId) { m_pHeadphone->LoadSong(text, songId); };
+    m_pLibraryModel->SetHeadphoneHooks(std::move(hooks));
+    // The BPM counter's count goes to the tag editor; a library song dropped on a pad
+    // becomes its effect.
+    connect(m_pHeadphonePanel.get(), &HeadphonePanel::bpmCounted, m_pTagPanel.get(), &TagEditorPanel::SetBpm);
+    connect(m_pDrag.get(), &SongDrag::droppedOnPad, m_pEffectsPanel.get(), &EffectsPanel::AssignEffect);
 
-    createOutputDevices();       // 11.
-    // 12. The list views create their own columns.
-    showNormal();                // 13.
-    LoadLibrary();               // 14.
-    ResetDeckDisplays();         // 15.
-    FillDirectoryFilter();       // 16.
-    ApplyDirectoryFilter();
-    m_controls.playList->viewport()->update();
-    m_pPlayedHistory->LoadPlayedList(); // 17.
-    m_pCurrentPlayList->Restore();
-    SetUpDuckSlider();           // 18.
-    SetToolTips();               // 19.
-    SetUpMixLengthSlider();      // 20.
-    StartMediaKeys();
-    return true;
+    // A refresh empties the play list and scans; a new library refills the lists.
+    connect(m_pTools.get(), &LibraryToolsPanel::fullScanRequested, m_pStartup.get(), &StartupSequence::StartFullScan);
+    connect(m_pStartup.get(), &StartupSequence::scanFinished, this, [this] {
+        m_pTagPanel->ShowFields();
+        m_pLists->FillDirectoryFilter();
+        m_pLists->ApplyDirectoryFilter();
+    });
+    // The known tempos onto the songs, and every song to the analysis.
+    connect(m_pStartup.get(), &StartupSequence::libraryReady, m_pLibraryAnalysis.get(),
+            &LibraryAnalysis::LibraryReplaced);
+    connect(m_pTools.get(), &LibraryToolsPanel::saveRequested, this, &CMainDialog::SaveState);
 }
 
-void CMainDialog::fillDeviceList()
+void CMainDialog::SetPrinterChooser(std::function<bool(QPrinter& printer)> chooser)
 {
-    // Enumeration order, never sorted: an index means the same card here and in the
-    // configuration dialog.  The item data is the card's identifier.
-    m_deviceList->clear();
-    for (const SoundDeviceEntry& entry : m_pAudio->devices())
-        m_deviceList->addItem(entry.description, entry.id);
+    m_pLists->SetPrinterChooser(std::move(chooser));
 }
 
-QStringList CMainDialog::deviceDescriptions() const
+void CMainDialog::OpenFiles(const QStringList& paths)
 {
-    QStringList descriptions;
-    for (int i = 0; i < m_deviceList->count(); ++i)
-        descriptions << m_deviceList->itemText(i);
-    return descriptions;
-}
-
-CTransportBitmap* CMainDialog::transportBitmapAt(const QPoint& clientPos) const
-{
-    for (CTransportBitmap* bitmap : m_controls.transport)
-        if (bitmap->geometry().contains(clientPos))
-            return bitmap;
-    return nullptr;
+    m_pStartup->OpenFiles(paths);
 }
 
 void CMainDialog::OnSysCommand(int command)
 {
     if (command >= kSysCommandAbout && command <= kSysCommandAbout + 15)
-        emit aboutRequested();
+        showAboutDialog();
 }
 
 void CMainDialog::showAboutDialog()
@@ -206,8 +225,7 @@ void CMainDialog::SaveState()
     // no box comes at the close (a logout) for what the user already knows.  The other
     // folder still keeps its files.
     if (m_services.paths.dataWritable()) {
-        m_pPlayedHistory->SavePlayedList(); // 1.
-        m_pCurrentPlayList->SaveNow();
+        m_pSession->SaveLists(); // 1.
         // 2. The song database, once there is one: a first scan still running has nothing
         // to save yet.
         if (m_pLibrary->IsComplete())
@@ -216,7 +234,7 @@ void CMainDialog::SaveState()
     // 3. The close-time settings.
     if (m_services.paths.settingsWritable()) {
         SaveSettingsAtClose(m_settingsStore, m_settings);
-        SaveWindowPlacement();
+        m_pSession->SavePlacement(*this, m_pLists->libraryBar(), m_pLists->playListBar());
         m_settingsStore.sync();
     }
 }
@@ -238,20 +256,22 @@ void CMainDialog::Quit()
 
 void CMainDialog::DestroyWindow()
 {
-    if (m_bDestroyed)
+    if (std::exchange(m_bDestroyed, true))
         return;
-    m_bDestroyed = true;
     // 4. stop and join the channel workers, 5. their locks, 6. the device identifiers,
     // 7. buffers, decoders, scratch areas and devices per channel, 8. mixer, layout and
     // records.  Workers go first; no buffer outlives its device, no device its card.
     m_pMpris.reset();
     m_pEffects.reset(); // before the player, whose deck it lowers
     m_pHeadphone.reset();
-    m_pPlayer.reset();
-    m_deviceList->clear();
+    m_pPlayer.reset(); // before the plug-in libraries its decks run (LibraryToolsPanel)
+    m_pTools->ClearDeviceList();
     m_pSoundOutput.reset();
     m_pMixer->CloseMixer();
 }
+
+// ---------------------------------------------------------------------------------------
+// The window's own events
 
 void CMainDialog::closeEvent(QCloseEvent* event)
 {
@@ -266,7 +286,7 @@ void CMainDialog::setVisible(bool visible)
     // A dialog that hides leaves its modal loop, which would end the program when the
     // start-up scan hides the main window.  That hide only takes the window off the
     // screen; the scan shows it again.
-    if (!visible && m_bHiddenForScan) {
+    if (!visible && m_pStartup && m_pStartup->HidesWindowForScan()) {
         QWidget::setVisible(false);
         return;
     }
@@ -281,7 +301,7 @@ void CMainDialog::reject()
 void CMainDialog::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintMainFaceplate(p, *this, m_controls);
+    paintMainFaceplate(p, *this);
 }
 
 void CMainDialog::resizeEvent(QResizeEvent* event)
@@ -290,13 +310,60 @@ void CMainDialog::resizeEvent(QResizeEvent* event)
     update(); // the panels behind the controls follow them
 }
 
+void CMainDialog::mousePressEvent(QMouseEvent* event)
+{
+    // A transport or refresh bitmap, the headphone song display (a song drag), the drag
+    // strip along the top (the window follows the mouse).
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        if (m_pTransport->Press(at) || m_pTools->Press(at)) {
+            m_pPress->Begin();
+            return;
+        }
+        if (m_pHeadphonePanel->SongDisplayContains(at) && m_pDrag->StartHeadphoneDrag())
+            return;
+        if (event->position().y() < kDragStripHeight) {
+            if (m_mover.Start(event->globalPosition().toPoint()))
+                m_pPress->Begin();
+            return;
+        }
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CMainDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pDrag->Follow(event->position().toPoint()))
+        return;
+    if (m_mover.Follow(event->globalPosition().toPoint(), event->buttons()))
+        return;
+    QDialog::mouseMoveEvent(event);
+}
+
+void CMainDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_pDrag->Finish(event->position().toPoint()))
+        return;
+    if (event->button() == Qt::LeftButton && m_pPress->IsHeld()) {
+        m_pPress->End();
+        if (!m_mover.End())
+            ReleasePress(event->position().toPoint());
+        return;
+    }
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CMainDialog::ReleasePress(const QPoint& clientPos)
+{
+    m_pTools->Release(clientPos);
+    m_pTransport->Release(clientPos);
+}
+
 bool CMainDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (PreTranslateMessage(watched, event))
-        return true;
-    if (watched == m_controls.logo && event->type() == QEvent::MouseButtonRelease
+    if (watched == m_logo && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        emit aboutRequested();
+        showAboutDialog();
         return true;
     }
     return QDialog::eventFilter(watched, event);

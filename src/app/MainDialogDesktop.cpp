@@ -1,12 +1,10 @@
 // The window on the desktop: the main player on the session bus (media keys, a second
-// start handing over files) and files the program is asked to open.
+// start handing over files).
 
 #include "app/MainDialog.h"
 
 #include "app/Mpris.h"
-#include "library/LibraryAnalysis.h"
 #include "library/SongLibrary.h"
-#include "playlists/PlayListCommands.h"
 
 void CMainDialog::StartMediaKeys()
 {
@@ -20,24 +18,4 @@ void CMainDialog::StartMediaKeys()
     // Queued: the bus call is answered at once, before a play list may ask something.
     connect(m_pMpris.get(), &MprisService::openRequested, this, &CMainDialog::OpenFiles, Qt::QueuedConnection);
     m_pMpris->start();
-}
-
-void CMainDialog::OpenFiles(const QStringList& paths)
-{
-    // Songs are matched with the library: until it is loaded (or while a refresh
-    // replaces it) they wait.
-    if (!m_bLibraryReady || m_pLibrary->IsScanning()) {
-        m_arrFilesToOpen += paths;
-        return;
-    }
-    m_pPlayListCommands->AppendFiles(paths);
-}
-
-void CMainDialog::LibraryReady()
-{
-    m_bLibraryReady = true;
-    // The known tempos onto the songs, and every song to the analysis.
-    m_pLibraryAnalysis->LibraryReplaced();
-    if (!m_arrFilesToOpen.isEmpty())
-        OpenFiles(std::exchange(m_arrFilesToOpen, {}));
 }

@@ -3,6 +3,7 @@
 #include "app/MainDialog.h"
 
 #include "app/MainResizeTables.h"
+#include "app/panels/ListsPanel.h"
 #include "controls/CResizeCtrl.h"
 #include "controls/CSplitBar.h"
 #include "playlists/ui/CPlayedListCtrl.h"
@@ -43,25 +44,27 @@ void CMainDialog::SetUpResizableLayout()
 
 void CMainDialog::SetUpSplitBars()
 {
+    CHSplitBar& hBar = m_pLists->playListBar();
     const mainresize::SplitterSetup& h = mainresize::horizontalBar();
     for (int id : h.before)
-        m_controls.hBar->AddBefore(child(*this, id));
+        hBar.AddBefore(child(*this, id));
     for (int id : h.after)
-        m_controls.hBar->AddAfter(child(*this, id));
-    m_controls.hBar->SetMinimums(h.minBefore, std::max(h.minAfter, heightShowingRows(*m_controls.playedList, 2)));
+        hBar.AddAfter(child(*this, id));
+    hBar.SetMinimums(h.minBefore, std::max(h.minAfter, heightShowingRows(m_pLists->playedView(), 2)));
 
+    CVSplitBar& vBar = m_pLists->libraryBar();
     const mainresize::SplitterSetup& v = mainresize::verticalBar();
     for (int id : v.before)
-        m_controls.vBar->AddBefore(child(*this, id));
+        vBar.AddBefore(child(*this, id));
     for (int id : v.after) {
         if (const int offset = mainresize::fixedOffsetAfterVerticalBar(id))
-            m_controls.vBar->AddAfterFixed(child(*this, id), offset);
+            vBar.AddAfterFixed(child(*this, id), offset);
         else
-            m_controls.vBar->AddAfter(child(*this, id));
+            vBar.AddAfter(child(*this, id));
     }
-    m_controls.vBar->SetMinimums(v.minBefore, v.minAfter);
+    vBar.SetMinimums(v.minBefore, v.minAfter);
 
     // However the window's size changes, the lists beside the bars keep their minimums.
-    m_pResize->AddSplitBar(m_controls.hBar);
-    m_pResize->AddSplitBar(m_controls.vBar);
+    m_pResize->AddSplitBar(&hBar);
+    m_pResize->AddSplitBar(&vBar);
 }

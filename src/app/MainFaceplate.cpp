@@ -1,9 +1,7 @@
 #include "app/MainFaceplate.h"
 
 #include "app/MainControlIds.h"
-#include "app/MainControls.h"
 #include "app/MainLayout.h"
-#include "controls/CSplitBar.h"
 #include "resources/Resources.h"
 #include "resources/SkinColors.h"
 
@@ -115,10 +113,13 @@ FaceplateCaption caption(const QString& text, const QFont& font, const QRect& bo
 
 // The footer under the play lists: the effect and loop panels sit at its left; the rest
 // of it carries the record and the name, faintly, as on the splash.
-void drawFooter(QPainter& p, const QWidget& window, const MainControls& controls)
+void drawFooter(QPainter& p, const QWidget& window)
 {
     const QRect groups = unitedRect(window, { ctl::EffectLabel, 1123, ctl::Duck, ctl::StartLamp, ctl::LoopLabel });
-    const int right = controls.vBar ? controls.vBar->x() - 2 : window.width() - 8;
+    // It ends at the bar beside the library list, which it follows.
+    const QWidget* libraryBar =
+        window.findChild<QWidget*>(QString::number(ctl::VSplitBar), Qt::FindDirectChildrenOnly);
+    const int right = libraryBar ? libraryBar->x() - 2 : window.width() - 8;
     const QRect footer(QPoint(4, groups.top() - 8), QPoint(right, qMin(groups.bottom() + 8, window.height() - 4)));
     p.setPen(QPen(skin::dark(), 1));
     p.setBrush(skin::panel());
@@ -144,7 +145,7 @@ void drawFooter(QPainter& p, const QWidget& window, const MainControls& controls
 
 } // namespace
 
-void paintMainFaceplate(QPainter& p, const QWidget& window, const MainControls& controls)
+void paintMainFaceplate(QPainter& p, const QWidget& window)
 {
     const int width = window.width();
     p.fillRect(window.rect(), skin::window());
@@ -159,7 +160,7 @@ void paintMainFaceplate(QPainter& p, const QWidget& window, const MainControls& 
 
     for (const Section& s : kTopSections)
         drawSection(p, topSectionRect(window, s));
-    drawFooter(p, window, controls);
+    drawFooter(p, window);
     for (const Section& s : kBottomSections)
         drawSection(p, unitedRect(window, s.ids).adjusted(-5, -4, 5, 4));
 

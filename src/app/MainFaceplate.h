@@ -12,9 +12,8 @@
 
 class QPainter;
 class QWidget;
-struct MainControls;
 
-void paintMainFaceplate(QPainter& p, const QWidget& window, const MainControls& controls);
+void paintMainFaceplate(QPainter& p, const QWidget& window);
 
 // A caption the faceplate writes over or beside a control (ELAPSED, TIME, VOL, ...) or
 // over a section of the top band (PITCH, OUTPUT, ...), with the box its text takes.

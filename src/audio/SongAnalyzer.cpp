@@ -317,14 +317,19 @@ SongFileFault songFileFault(const QString& path)
     return findFault(path).fault;
 }
 
+QString songNotFoundMessage(const QString& song)
+{
+    return song
+        + QStringLiteral(" could not be found.This is probably\nthe result of mp3's being renamed, moved, or removed. "
+                         "Please click\n the refresh button to make sure your mp3 database is up to date.");
+}
+
 QString unplayableSongMessage(const QString& path)
 {
     const FaultFound found = findFault(path);
     switch (found.fault) {
     case SongFileFault::Missing:
-        return path
-            + QStringLiteral(" could not be found.This is probably\nthe result of mp3's being renamed, moved, or "
-                             "removed. Please click\n the refresh button to make sure your mp3 database is up to date.");
+        return songNotFoundMessage(path);
     case SongFileFault::Empty:
         return path + QStringLiteral(" is empty.");
     case SongFileFault::NoAccess:

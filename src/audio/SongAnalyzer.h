@@ -60,6 +60,9 @@ SongFileFault songFileFault(const QString& path);
 // What a player tells the DJ about a song file it could not open: a missing file gets
 // the message that asks for a refresh of the library, the other faults say what is wrong.
 QString unplayableSongMessage(const QString& path);
+// The message for a song that has gone from its place; what names the song (a path, or
+// a list entry's text) comes first.
+QString songNotFoundMessage(const QString& song);
 // The fault in a few words, to follow the path in a list of songs left out ("not
 // found", "it is a folder, not a song file"); "not an MP3 file" (or whatever format
 // the name promises) when there is none.

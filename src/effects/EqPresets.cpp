@@ -103,15 +103,15 @@ std::vector<CEqPreset> loadEqPresets(const QString& path, MessageService& messag
     if (decodeEqPresets(bytes, presets))
         return presets;
 
-    const QString aside = setAsideDamaged(path);
     const QString kept = presets.empty()
                              ? QStringLiteral("No preset could be read.")
                              : QStringLiteral("The first %1 preset(s) were read.").arg(presets.size());
-    messages.show({ aside.isEmpty() ? QStringLiteral("The equalizer presets file \"%1\" is damaged. %2").arg(path, kept)
-                                    : QStringLiteral("The equalizer presets file \"%1\" is damaged. %2 The file was "
-                                                     "kept as \"%3\".")
-                                          .arg(path, kept, aside),
-                    appTitle(), MsgIcon::Warning });
+    setAsideAndSay(path, messages, [&](const QString& aside) {
+        return aside.isEmpty() ? QStringLiteral("The equalizer presets file \"%1\" is damaged. %2").arg(path, kept)
+                               : QStringLiteral("The equalizer presets file \"%1\" is damaged. %2 The file was kept "
+                                                "as \"%3\".")
+                                     .arg(path, kept, aside);
+    });
     return presets;
 }
 

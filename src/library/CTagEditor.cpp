@@ -63,6 +63,12 @@ bool CTagEditor::SaveTagEditor(CSongArray& songs, MessageService& messages)
         messages.show({ QStringLiteral("Couldn't write the tag of \"%1\"; the file was left as it was.").arg(path),
                         QStringLiteral("Error"), MsgIcon::Error });
         return false;
+    case TagWriteResult::Damaged:
+        messages.show({ QStringLiteral("The tag of \"%1\" was not saved: the file is damaged, and saving could change its "
+                                       "audio. The file was left as it was.")
+                            .arg(path),
+                        QStringLiteral("Error"), MsgIcon::Error });
+        return false;
     case TagWriteResult::Written:
         break;
     }

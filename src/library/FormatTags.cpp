@@ -1,5 +1,6 @@
 #include "library/FormatTags.h"
 
+#include "library/AudioKept.h"
 #include "library/CSongRecord.h"
 #include "library/Genres.h"
 #include "library/TagMerge.h"
@@ -12,6 +13,7 @@
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
+#include <taglib/mp4atom.h>
 #include <taglib/mp4file.h>
 #include <taglib/mp4tag.h>
 #include <taglib/opusfile.h>
@@ -21,7 +23,9 @@
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -208,11 +212,51 @@ void setBpm(TagLib::Tag* tag, std::int32_t bpm)
     setPropertiesOf(tag, properties);
 }
 
-bool editCopy(int fd, SongFormat format, const TagEdit& edit)
+// Whether every atom of the MP4 file, as TagLib walks them, lies within its parent
+// (the top level within the file).  TagLib's save takes a "free" atom beside the tags as
+// room for them, whatever size it claims: one of 600 MB in a small file made it write
+// 600 MB of padding.
+bool atomsWithin(const TagLib::MP4::AtomList& atoms, long begin, long end)
+{
+    for (const TagLib::MP4::Atom* atom : atoms) {
+        if (atom->offset < begin || atom->length < 8 || atom->length > end - atom->offset
+            || !atomsWithin(atom->children, atom->offset, atom->offset + atom->length))
+            return false;
+    }
+    return true;
+}
+
+// Whether the MP4 file's atoms are whole (atomsWithin) and every chunk-offset table
+// (stco, co64) holds the entries its count gives.  A save that moves the media data
+// rewrites each table entry by entry, as many as the count says: a damaged count of four
+// billion would keep TagLib writing into the file for hours, over whatever follows.
+bool atomsFit(TagLib::MP4::File& file)
+{
+    TagLib::MP4::Atoms atoms(&file);
+    if (!atomsWithin(atoms.atoms, 0, file.length()))
+        return false;
+    TagLib::MP4::Atom* moov = atoms.find("moov");
+    if (!moov)
+        return true;
+    for (const auto& [name, entrySize] : { std::pair { "stco", 4L }, std::pair { "co64", 8L } }) {
+        for (const TagLib::MP4::Atom* table : moov->findall(name, true)) {
+            // Size, name, version and flags, then the count and the entries.
+            if (table->length < 16)
+                return false;
+            file.seek(table->offset + 12);
+            const TagLib::ByteVector count = file.readBlock(4);
+            if (count.size() != 4 || count.toUInt() > std::uint64_t(table->length - 16) / std::uint64_t(entrySize))
+                return false;
+        }
+    }
+    return true;
+}
+
+TagWriteResult editCopy(int fd, SongFormat format, const TagEdit& edit)
 {
     OpenTags open(fd, format, false);
     if (!open.file)
-        return false;
+        return TagWriteResult::WriteFailed;
     bool saved = false;
     if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(open.file.get())) {
         setFields(wav->ID3v2Tag(), edit);
@@ -227,18 +271,22 @@ bool editCopy(int fd, SongFormat format, const TagEdit& edit)
         if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(open.file.get()))
             tag = flac->xiphComment(true);
         if (!tag)
-            return false;
+            return TagWriteResult::WriteFailed;
+        if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(open.file.get()); mp4 && !atomsFit(*mp4))
+            return TagWriteResult::Damaged;
         setFields(tag, edit);
         setBpm(tag, edit.bpm);
         saved = open.file->save();
     }
-    return saved;
+    return saved ? TagWriteResult::Written : TagWriteResult::WriteFailed;
 }
 
 } // namespace
 
 TagWriteResult writeFormatTags(const RegularFile& file, const QString& target, SongFormat format, const TagEdit& edit)
 {
+    if (!soundChunkIsWhole(file.fd(), file.size(), format))
+        return TagWriteResult::Damaged;
     AtomicFileWriter out(target);
     out.setPermissions(file.mode());
     // The copy, from the descriptor's start (the file was just opened).
@@ -252,13 +300,19 @@ TagWriteResult writeFormatTags(const RegularFile& file, const QString& target, S
             return TagWriteResult::WriteFailed;
         copied += piece.size();
     }
-    if (out.descriptor() < 0 || !editCopy(out.descriptor(), format, edit))
+    if (out.descriptor() < 0)
         return TagWriteResult::WriteFailed;
+    if (const TagWriteResult edited = editCopy(out.descriptor(), format, edit); edited != TagWriteResult::Written)
+        return edited;
     // TagLib may report a save it could not make readable (a damaged chunk size, say):
     // the copy replaces the song only when it gives back what was written.
     const FormatTags written = readFormatTags(out.descriptor(), format);
     if (written.title != edit.title.trimmed() || written.artist != edit.artist.trimmed()
         || written.album != edit.album.trimmed() || written.bpm != edit.bpm)
         return TagWriteResult::WriteFailed;
+    // Nor when a decoder would play it differently: the song stays as it was rather than
+    // lose a sample to a tag.
+    if (!sameDecodedAudio(file.fd(), out.descriptor(), format))
+        return TagWriteResult::Damaged;
     return out.commit() ? TagWriteResult::Written : TagWriteResult::WriteFailed;
 }

@@ -13,7 +13,11 @@
 // the file, beside it, which is synced and renamed into place (platform/AtomicFile.h).
 // TagLib moves the audio bytes within the copy but never changes them; the original is
 // untouched until the rename, so a failure or a kill leaves it whole.  A copy whose tag
-// does not read back as written (TagLib saved into a damaged file) is not renamed.
+// does not read back as written (TagLib saved into a damaged file), or whose audio does
+// not decode to the same frames as the original's, is not renamed; nor is a WAV or AIFF
+// file copied whose sound data TagLib cannot step over whole (AudioKept.h), nor an MP4
+// file saved with an atom past its parent's end or a chunk-offset table that claims more
+// entries than it holds.
 
 #include "audio/SongFormats.h"
 #include "library/TagFile.h"

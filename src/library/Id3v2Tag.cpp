@@ -2,9 +2,13 @@
 
 #include "library/Genres.h"
 #include "library/TagMerge.h"
+#include "platform/RegularFile.h"
 
+#include <taglib/id3v2extendedheader.h>
+#include <taglib/id3v2footer.h>
 #include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2header.h>
+#include <taglib/id3v2synchdata.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tbytevectorstream.h>
@@ -12,11 +16,34 @@
 #include <taglib/textidentificationframe.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <vector>
-#include <unistd.h>
 
 namespace {
+
+// The frames the library keeps.
+constexpr char kTitleFrame[] = "TIT2";
+constexpr char kArtistFrame[] = "TPE1";
+constexpr char kAlbumFrame[] = "TALB";
+constexpr char kGenreFrame[] = "TCON";
+constexpr char kTempoFrame[] = "TBPM";
+enum KeptFrame { Title, Artist, Album, Genre, Tempo, KeptFrames };
+constexpr const char* kKeptFrames[KeptFrames] { kTitleFrame, kArtistFrame, kAlbumFrame, kGenreFrame, kTempoFrame };
+
+// Which kept frame id is (a frame identifier of 3 or 4 bytes); KeptFrames for none.
+int keptFrame(const TagLib::ByteVector& id)
+{
+    if (id.size() != 4)
+        return KeptFrames;
+    for (int i = 0; i < KeptFrames; ++i) {
+        if (std::memcmp(id.data(), kKeptFrames[i], 4) == 0)
+            return i;
+    }
+    return KeptFrames;
+}
 
 // TagLib reports damaged tags on stderr; a scan of a large library would fill a terminal
 // with them, and a damaged tag simply gives fewer fields.
@@ -35,22 +62,20 @@ void quietTagLib()
     (void)installed;
 }
 
-// Bytes in memory as a TagLib file, for reading a tag from them without the searches
-// for other tags that a whole MPEG file makes.
-class TagBytes final : public TagLib::File {
-public:
-    explicit TagBytes(TagLib::IOStream* stream)
-        : TagLib::File(stream)
-    {
-    }
-    TagLib::Tag* tag() const override { return nullptr; }
-    TagLib::AudioProperties* audioProperties() const override { return nullptr; }
-    bool save() override { return false; }
-};
-
 TagLib::ByteVector byteVector(QByteArrayView bytes)
 {
     return TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size()));
+}
+
+// The bytes of the tag being read, per thread and kept from song to song: the scan reads
+// each tag into it and TagLib parses it in place.  A buffer of a kilobyte or more
+// allocated for every song costs more than copying into this one: glibc first gathers up
+// every small block the last tag's parse freed.  Nothing holds on to it between songs.
+TagLib::ByteVector& tagBuffer(qsizetype size)
+{
+    thread_local TagLib::ByteVector buffer;
+    buffer.resize(static_cast<unsigned int>(size));
+    return buffer;
 }
 
 QString qString(const TagLib::String& s)
@@ -65,29 +90,92 @@ TagLib::String tagString(const QString& s)
     return TagLib::String(std::string(utf8.constData(), size_t(utf8.size())), TagLib::String::UTF8);
 }
 
-// A frame's header flags, which TagLib keeps to its frame classes.
+// A frame's header, which TagLib keeps to its frame classes (and their factory).
 struct FrameFlags : TagLib::ID3v2::Frame {
+    using Header = TagLib::ID3v2::Frame::Header;
     static bool encrypted(const TagLib::ID3v2::Frame& frame)
     {
         return (frame.*&FrameFlags::header)()->encryption();
     }
 };
 
-// The values of the first text frame with this identifier that is not encrypted (an
-// encrypted frame cannot be read, and a saved tag leaves it out).
-QStringList frameValues(const TagLib::ID3v2::Tag& tag, const char* id)
+// TagLib's frame factory, leaving unparsed every frame the library does not show (a
+// cover picture, comments, a lyrics text): TagLib keeps such a frame as an UnknownFrame,
+// which only refers to its bytes.  Frames are told apart after TagLib's own renaming of
+// older versions' frames (ID3v2.2's TT2 is TIT2), and only the frames it would have
+// parsed come here, so the tag's walk from frame to frame stays TagLib's own.
+class LibraryFrames final : public TagLib::ID3v2::FrameFactory {
+public:
+    static const LibraryFrames* instance()
+    {
+        static const LibraryFrames factory;
+        return &factory;
+    }
+
+protected:
+    bool updateFrame(FrameFlags::Header* header) const override
+    {
+        if (!FrameFactory::updateFrame(header))
+            return false;
+        return keptFrame(header->frameID()) != KeptFrames;
+    }
+};
+
+
+// The values of one frame: a text frame's fields, another frame's text.
+QStringList valuesOf(const TagLib::ID3v2::Frame& frame)
 {
     QStringList values;
-    for (const TagLib::ID3v2::Frame* frame : tag.frameList(id)) {
-        if (FrameFlags::encrypted(*frame))
+    if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(&frame)) {
+        for (const TagLib::String& value : text->fieldList())
+            values.append(qString(value));
+    } else {
+        values.append(qString(frame.toString()));
+    }
+    return values;
+}
+
+// The values of the first frame of each kept identifier that is not encrypted (an
+// encrypted frame cannot be read, and a saved tag leaves it out), in the tag that bytes
+// begins with.  The frames are walked as TagLib's ID3v2::Tag walks them (the version's
+// unsynchronisation, an extended header, a footer, padding; a frame TagLib refuses ends
+// the walk) and made by TagLib's frame factory, one at a time: the tag's own lists and
+// maps of frames, which the scan never looks at again, are not built.
+std::array<QStringList, KeptFrames> keptValues(const TagLib::ByteVector& bytes)
+{
+    using namespace TagLib::ID3v2;
+    std::array<QStringList, KeptFrames> values;
+    std::array<bool, KeptFrames> found {};
+    const Header header(bytes.mid(0, Header::size()));
+    if (header.tagSize() == 0)
+        return values;
+    TagLib::ByteVector data = bytes.mid(Header::size(), header.tagSize());
+    if (header.unsynchronisation() && header.majorVersion() <= 3)
+        data = SynchData::decode(data);
+    unsigned int position = 0;
+    unsigned int length = data.size();
+    if (header.extendedHeader()) {
+        ExtendedHeader extended;
+        extended.setData(data);
+        if (extended.size() <= data.size())
+            position += extended.size();
+    }
+    if (header.footerPresent() && Footer::size() <= length)
+        length -= Footer::size();
+    const unsigned int frameHeader = Frame::headerSize(header.majorVersion());
+    // Unsigned, as TagLib's: a tag shorter than a frame header walks until a frame fails.
+    while (position < length - frameHeader) {
+        if (data.at(position) == 0)
+            break; // padding
+        const std::unique_ptr<Frame> frame(LibraryFrames::instance()->createFrame(data.mid(position), &header));
+        if (!frame || frame->size() <= 0)
+            break;
+        position += frame->size() + frameHeader;
+        const int kept = keptFrame(frame->frameID());
+        if (kept == KeptFrames || found[kept] || FrameFlags::encrypted(*frame))
             continue;
-        if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame)) {
-            for (const TagLib::String& value : text->fieldList())
-                values.append(qString(value));
-        } else {
-            values.append(qString(frame->toString()));
-        }
-        break;
+        found[kept] = true;
+        values[kept] = valuesOf(*frame);
     }
     return values;
 }
@@ -113,22 +201,6 @@ void setTextFrame(TagLib::ID3v2::Tag& tag, const char* id, const QString& text)
     auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, TagLib::String::UTF8);
     frame->setText(tagString(text));
     tag.addFrame(frame);
-}
-
-bool preadAll(int fd, char* data, qsizetype size, off_t offset, qsizetype& got)
-{
-    got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, data + got, size_t(size - got), offset + off_t(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -172,24 +244,34 @@ qsizetype id3v2TagSizeForSave(QByteArrayView head, qint64 audioEnd)
     return whole <= audioEnd ? qsizetype(whole) : 0;
 }
 
-Id3v2Fields parseId3v2(QByteArrayView bytes)
+namespace {
+
+// The fields of the tag that bytes begins with.
+Id3v2Fields parseTag(const TagLib::ByteVector& bytes)
 {
     Id3v2Fields out;
-    if (id3v2TagSize(bytes) == 0)
+    if (id3v2TagSize(QByteArrayView(bytes.data(), qsizetype(bytes.size()))) == 0)
         return out;
     quietTagLib();
-    TagLib::ByteVectorStream stream(byteVector(bytes));
-    TagBytes file(&stream);
-    const TagLib::ID3v2::Tag parsed(&file, 0);
-    const TagLib::ID3v2::Tag* tag = &parsed;
     out.present = true;
-    out.title = joinedText(frameValues(*tag, "TIT2"));
-    out.artist = joinedText(frameValues(*tag, "TPE1"));
-    out.album = joinedText(frameValues(*tag, "TALB"));
-    out.genre = genreFromId3v2(frameValues(*tag, "TCON"));
-    const QStringList bpm = frameValues(*tag, "TBPM");
-    out.bpm = bpm.isEmpty() ? 0 : bpmFromTbpm(bpm.front());
+    const std::array<QStringList, KeptFrames> values = keptValues(bytes);
+    out.title = joinedText(values[Title]);
+    out.artist = joinedText(values[Artist]);
+    out.album = joinedText(values[Album]);
+    out.genre = genreFromId3v2(values[Genre]);
+    out.bpm = values[Tempo].isEmpty() ? 0 : bpmFromTbpm(values[Tempo].front());
     return out;
+}
+
+} // namespace
+
+Id3v2Fields parseId3v2(QByteArrayView bytes)
+{
+    if (id3v2TagSize(bytes) == 0)
+        return {};
+    TagLib::ByteVector& buffer = tagBuffer(bytes.size());
+    std::memcpy(buffer.data(), bytes.data(), size_t(bytes.size()));
+    return parseTag(buffer);
 }
 
 Id3v2Fields readId3v2(int fd, QByteArrayView head, qint64 audioEnd)
@@ -199,14 +281,16 @@ Id3v2Fields readId3v2(int fd, QByteArrayView head, qint64 audioEnd)
     const qsizetype size = qsizetype(std::min<qint64>(id3v2TagSize(head), audioEnd));
     if (size <= 0)
         return {};
-    if (size <= head.size())
-        return parseId3v2(head.first(size));
-    QByteArray bytes(size, Qt::Uninitialized);
-    qsizetype got = 0;
-    if (!preadAll(fd, bytes.data(), size, 0, got))
-        return {};
-    bytes.truncate(got);
-    return parseId3v2(bytes);
+    TagLib::ByteVector& buffer = tagBuffer(size);
+    const qsizetype inHead = std::min(size, head.size());
+    std::memcpy(buffer.data(), head.data(), size_t(inHead));
+    if (size > inHead) {
+        const std::int64_t got = preadUpTo(fd, buffer.data() + inHead, size_t(size - inHead), off_t(inHead));
+        if (got < 0)
+            return {};
+        buffer.resize(static_cast<unsigned int>(inHead + got));
+    }
+    return parseTag(buffer);
 }
 
 QByteArray renderId3v2(QByteArrayView old, const TagEdit& edit)
@@ -228,14 +312,14 @@ QByteArray renderId3v2(QByteArrayView old, const TagEdit& edit)
     for (TagLib::ID3v2::Frame* frame : encrypted)
         tag.removeFrame(frame);
 
-    setTextFrame(tag, "TIT2", edit.title);
-    setTextFrame(tag, "TPE1", edit.artist);
-    setTextFrame(tag, "TALB", edit.album);
-    setTextFrame(tag, "TBPM", edit.bpm > 0 ? QString::number(edit.bpm) : QString());
+    setTextFrame(tag, kTitleFrame, edit.title);
+    setTextFrame(tag, kArtistFrame, edit.artist);
+    setTextFrame(tag, kAlbumFrame, edit.album);
+    setTextFrame(tag, kTempoFrame, edit.bpm > 0 ? QString::number(edit.bpm) : QString());
     if (edit.genreIndex >= 0 && edit.genreIndex < kGenreCount)
-        setTextFrame(tag, "TCON", genreName(edit.genreIndex));
+        setTextFrame(tag, kGenreFrame, genreName(edit.genreIndex));
     else if (!edit.genreName.isEmpty())
-        setTextFrame(tag, "TCON", edit.genreName);
+        setTextFrame(tag, kGenreFrame, edit.genreName);
 
     if (tag.frameList().isEmpty())
         return QByteArray(); // a tag without frames is no tag

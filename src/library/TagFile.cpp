@@ -14,37 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Repeats a pread or pwrite that did part of the work; false on an error or at the end
-// of the file.  step(done, at) transfers from byte done of the buffer at file offset at.
-template <typename Step>
-bool transferAll(size_t size, off_t offset, Step step)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = step(done, offset + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-bool preadAll(int fd, char* data, size_t size, off_t offset)
-{
-    return transferAll(size, offset, [&](size_t done, off_t at) { return ::pread(fd, data + done, size - done, at); });
-}
-
-bool pwriteAll(int fd, const char* data, size_t size, off_t offset)
-{
-    return transferAll(size, offset, [&](size_t done, off_t at) { return ::pwrite(fd, data + done, size - done, at); });
-}
-
-} // namespace
-
 bool readTagBytes(const QByteArray& nativePath, QByteArray& out)
 {
     const RegularFile file(nativePath, O_RDONLY);
@@ -65,7 +34,8 @@ std::unique_ptr<CSongRecord> readSong(const QString& directory, const QString& f
     auto song = std::make_unique<CSongRecord>();
     song->SetDirectory(directory);
     song->SetFileName(fileName);
-    const RegularFile file(dirFd, path, O_RDONLY);
+    // Only read, so O_NONBLOCK (meaningless for a regular file) may stay.
+    const RegularFile file(dirFd, path, O_RDONLY | O_NONBLOCK);
     if (!file.isOpen())
         return song;
     const int fd = file.fd();

@@ -36,6 +36,7 @@ enum class TagWriteResult {
     Written,
     CannotOpen,  // not opened for writing; the file is unchanged
     WriteFailed, // the write did not complete; the audio is intact, the old tag restored where possible
+    Damaged,     // not written: the file is damaged so that a save could change its audio; untouched
 };
 
 // Writes the edit into the song's tags.  Formats other than MP3 get their own tag

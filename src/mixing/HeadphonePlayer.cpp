@@ -29,10 +29,7 @@ void informNoSong(MessageService& messages, const QString& text)
 // file that has gone, since that is what happened to it.
 void informSongGone(MessageService& messages, const QString& text)
 {
-    messages.inform(
-        text
-        + QStringLiteral(" could not be found.This is probably\nthe result of mp3's being renamed, moved, or removed. "
-                         "Please click\n the refresh button to make sure your mp3 database is up to date."));
+    messages.inform(songNotFoundMessage(text));
 }
 
 } // namespace

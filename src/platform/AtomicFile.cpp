@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/FileNames.h"
+#include "platform/Messages.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -145,6 +146,14 @@ QString setAsideDamaged(const QString& path)
     for (int n = 1; QFileInfo::exists(aside); ++n)
         aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
     return QFile::rename(path, aside) ? aside : QString();
+}
+
+QString setAsideAndSay(const QString& path, MessageService& messages,
+                       const std::function<QString(const QString& aside)>& text)
+{
+    const QString aside = setAsideDamaged(path);
+    messages.show({ text(aside), appTitle(), MsgIcon::Warning });
+    return aside;
 }
 
 bool readWholeFile(const QString& path, QByteArray& out)

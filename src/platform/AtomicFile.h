@@ -14,6 +14,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class MessageService;
+
 bool writeFileAtomically(const QString& path, QByteArrayView data, QString* error = nullptr);
 
 // The same for content made piece by piece (a large file need not be held in memory):
@@ -49,6 +53,12 @@ private:
 
 // Returns the new name, or an empty string when the file could not be moved.
 QString setAsideDamaged(const QString& path);
+
+// A data file that failed to load, set aside as above and then reported once as a
+// warning: text(aside) words the message from the new name (empty when the file could
+// not be moved).  Returns the new name.
+QString setAsideAndSay(const QString& path, MessageService& messages,
+                       const std::function<QString(const QString& aside)>& text);
 
 // Reads a whole file; false (and out untouched) when it cannot be opened or read.
 bool readWholeFile(const QString& path, QByteArray& out);

@@ -28,7 +28,45 @@ RegularFile::Fault faultOf(int error)
     }
 }
 
+// Repeats a pread or pwrite that did part of the work, until size bytes moved, the end
+// of the file or an error.  step(done, at) transfers from byte done of the buffer at file
+// offset at.  The bytes moved, or -1 on an error.
+template <typename Step>
+std::int64_t transferUpTo(std::size_t size, off_t offset, Step step)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = step(done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    return std::int64_t(done);
+}
+
 } // namespace
+
+std::int64_t preadUpTo(int fd, char* data, std::size_t size, off_t offset)
+{
+    return transferUpTo(size, offset,
+                        [&](std::size_t done, off_t at) { return ::pread(fd, data + done, size - done, at); });
+}
+
+bool preadAll(int fd, char* data, std::size_t size, off_t offset)
+{
+    return preadUpTo(fd, data, size, offset) == std::int64_t(size);
+}
+
+bool pwriteAll(int fd, const char* data, std::size_t size, off_t offset)
+{
+    return transferUpTo(size, offset,
+                        [&](std::size_t done, off_t at) { return ::pwrite(fd, data + done, size - done, at); })
+        == std::int64_t(size);
+}
 
 RegularFile::RegularFile(const QByteArray& nativePath, int flags)
     : RegularFile(AT_FDCWD, nativePath, flags)
@@ -62,9 +100,10 @@ RegularFile::RegularFile(int dirFd, const QByteArray& name, int flags)
         ::close(fd);
         return;
     }
-    // The status flags are those it was opened with (F_SETFL leaves the access mode be):
-    // one call, not a read and a write, on the path of every song of a scan.
-    (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // F_SETFL takes only the status flags (O_APPEND and the like), all of them given in
+    // flags, so the file's status need not be asked for first.
+    if ((flags & O_NONBLOCK) == 0)
+        (void)::fcntl(fd, F_SETFL, flags);
     m_fd = fd;
     m_size = std::int64_t(st.st_size);
     m_mode = unsigned(st.st_mode);

@@ -12,7 +12,9 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
 
 class RegularFile {
 public:
@@ -26,7 +28,9 @@ public:
         Other,       // any other error of open(2) or fstat(2): error() says which
     };
 
-    // flags: O_RDONLY or O_RDWR; O_CLOEXEC and O_NOCTTY are added.
+    // flags: O_RDONLY or O_RDWR; O_CLOEXEC and O_NOCTTY are added.  With O_NONBLOCK as
+    // well the descriptor keeps it, which saves a system call for a caller that only
+    // preads (the scan, which opens every song).
     RegularFile(const QByteArray& nativePath, int flags);
     // name relative to the folder open as dirFd (a scan walking a tree by descriptors).
     RegularFile(int dirFd, const QByteArray& name, int flags);
@@ -55,3 +59,11 @@ private:
     int m_error = 0;
     unsigned m_type = 0;
 };
+
+// Positioned reads and writes that repeat a call which did part of the work (and one
+// interrupted by a signal).  preadAll and pwriteAll: true when all size bytes moved;
+// false on an error or, for a read, at the end of the file.  preadUpTo: the bytes read,
+// fewer than size only at the end of the file; -1 on an error.
+bool preadAll(int fd, char* data, std::size_t size, off_t offset);
+bool pwriteAll(int fd, const char* data, std::size_t size, off_t offset);
+std::int64_t preadUpTo(int fd, char* data, std::size_t size, off_t offset);

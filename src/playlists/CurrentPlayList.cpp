@@ -72,14 +72,13 @@ void CurrentPlayList::Restore()
         return;
     if (!parsePlayListFile(bytes)) {
         // Never overwrite what may still be mended by hand.
-        const QString aside = setAsideDamaged(path);
-        m_messages.show({ aside.isEmpty() ? QStringLiteral("The play list of the last run \"%1\" is damaged and was not "
-                                                           "loaded.")
-                                                .arg(path)
-                                          : QStringLiteral("The play list of the last run was damaged and was not "
-                                                           "loaded. It was kept as \"%1\".")
-                                                .arg(aside),
-                          appTitle(), MsgIcon::Warning });
+        setAsideAndSay(path, m_messages, [&](const QString& aside) {
+            return aside.isEmpty()
+                ? QStringLiteral("The play list of the last run \"%1\" is damaged and was not loaded.").arg(path)
+                : QStringLiteral("The play list of the last run was damaged and was not loaded. It was kept as "
+                                 "\"%1\".")
+                      .arg(aside);
+        });
         return;
     }
     m_commands.LoadPlaylistFile(path);

@@ -48,17 +48,22 @@ QByteArray formatPlayListFile(const QStringList& paths, QStringList* refused)
 {
     QByteArray out(kPlayListHeader);
     out += '\n';
-    for (const QString& path : paths) {
-        if (!playListPathProblem(path).isEmpty()) {
-            if (refused)
-                refused->append(path);
-            continue;
-        }
-        out += pathBytes(path);
-        out += kPlayListSeparator;
-        out += '\n';
-    }
+    for (const QString& path : paths)
+        if (appendPlayListPath(out, path, refused))
+            out += '\n';
     return out;
+}
+
+bool appendPlayListPath(QByteArray& out, const QString& path, QStringList* refused)
+{
+    if (!playListPathProblem(path).isEmpty()) {
+        if (refused)
+            refused->append(path);
+        return false;
+    }
+    out += pathBytes(path);
+    out += kPlayListSeparator;
+    return true;
 }
 
 std::optional<QStringList> parsePlayListFile(QByteArrayView bytes)

@@ -26,6 +26,11 @@ inline constexpr char kPlayListSeparator[] = "   |   ";
 // name holds), white space at its end (the reader strips it), or no text at all.
 QString playListPathProblem(const QString& path);
 
+// Starts an entry's line: its path and the separator, when the path has no problem
+// (above); otherwise nothing is written, the path goes to refused when given, and the
+// answer is false.  The caller adds any further columns and the line feed.
+bool appendPlayListPath(QByteArray& out, const QString& path, QStringList* refused);
+
 // The file's bytes for these full paths, in order.  A path with a problem (above) is
 // left out, and added to refused when given; the others are written as they stand.
 QByteArray formatPlayListFile(const QStringList& paths, QStringList* refused = nullptr);

@@ -31,14 +31,15 @@ void PlayedHistory::LoadPlayedList()
     DecodedPlayedHistory history = decodePlayedHistory(bytes);
     if (history.damaged) {
         // The next save would overwrite what may still be recovered by hand.
-        const QString aside = setAsideDamaged(path);
-        QString text = QStringLiteral("The played list \"%1\" is damaged. ").arg(path);
-        if (!aside.isEmpty())
-            text += QStringLiteral("It was kept as \"%1\". ").arg(aside);
-        const size_t n = history.records.size();
-        text += n == 1 ? QStringLiteral("1 song could be read from it.")
-                       : QStringLiteral("%1 songs could be read from it.").arg(n);
-        m_messages.show({ text, appTitle(), MsgIcon::Warning });
+        setAsideAndSay(path, m_messages, [&](const QString& aside) {
+            QString text = QStringLiteral("The played list \"%1\" is damaged. ").arg(path);
+            if (!aside.isEmpty())
+                text += QStringLiteral("It was kept as \"%1\". ").arg(aside);
+            const size_t n = history.records.size();
+            text += n == 1 ? QStringLiteral("1 song could be read from it.")
+                           : QStringLiteral("%1 songs could be read from it.").arg(n);
+            return text;
+        });
     }
     m_list.SetRecords(std::move(history.records));
 }

@@ -8,6 +8,7 @@
 #include "playlists/PlayListCommands.h"
 #include "playlists/PlayListFile.h"
 #include "playlists/PlayListModel.h"
+#include "playlists/PlayListResolve.h"
 #include "playlists/PlayedListModel.h"
 
 #include <algorithm>
@@ -30,14 +31,8 @@ QByteArray formatSavedPlayedList(const std::vector<CPlayedRecord>& records, cons
     out += '\n';
     for (size_t i = 0; i < records.size(); ++i) {
         const CPlayedRecord& r = records[i];
-        const QString path = paths.value(qsizetype(i));
-        if (!playListPathProblem(path).isEmpty()) {
-            if (refused)
-                refused->append(path);
+        if (!appendPlayListPath(out, paths.value(qsizetype(i)), refused))
             continue;
-        }
-        out += pathBytes(path);
-        out += "   |   ";
         out += columnText(r.date);
         out += "   |  ";
         out += columnText(r.time);
@@ -157,4 +152,15 @@ int PlayedListCommands::InsertAgain(QList<int> rows, int at)
     if (!missing.isEmpty())
         m_messages.show({ notQueuedMessage(missing), appTitle(), MsgIcon::Information });
     return last;
+}
+
+void PlayedListCommands::LogStarted(const CSongRecord* song, const QString& path, const QDateTime& at)
+{
+    QString length;
+    const PlayListEntry* front = m_playList.FrontEntry();
+    if (front && !front->lengthPending && ResolvePlayListEntry(*front, m_songs).path == path)
+        length = front->length;
+    else
+        length = lengthTextOf(path);
+    m_played.LogPlayed(song, path, length, at);
 }

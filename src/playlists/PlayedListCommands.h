@@ -10,6 +10,8 @@
 #include <vector>
 
 class CSongArray;
+class CSongRecord;
+class QDateTime;
 class FileDialogs;
 class MessageService;
 class PlayListModel;
@@ -53,6 +55,12 @@ public:
     // is still in the library, else the path it was played from, else (an old record) the
     // path of a library song of that file name, else the bare name.
     QString RecordPath(const CPlayedRecord& record) const;
+
+    // A song the main player started (song null for a file outside the library): logged
+    // at the top at the time given.  Its length is the "Len" text of the play list entry
+    // being started, which is still at the front; anything else, and a length still
+    // being measured, is measured from the file.
+    void LogStarted(const CSongRecord* song, const QString& path, const QDateTime& at);
 
 private:
     PlayedListModel& m_played;

@@ -6,7 +6,7 @@
 // Properties: the texts read are trimmed, without NUL, the BPM and the year within the
 // library's ranges; a write either succeeds or leaves every byte of the file as it was;
 // after a write that succeeds the editor's fields read back, and a song that decoded
-// before decodes to the same audio.
+// before decodes to the same audio, the whole song through.
 
 #include "FuzzTarget.h"
 
@@ -31,15 +31,16 @@ QByteArray readBack(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The first frames of the song, or nothing when it does not decode.
-std::vector<float> firstFrames(const QString& path)
+// The whole song's frames, or nothing when it does not decode.
+std::vector<float> decodedAudio(const QString& path)
 {
     std::vector<float> frames;
     const auto source = openAudioSource(path);
     if (!source)
         return frames;
-    frames.resize(4096 * source->info().channels);
-    frames.resize(std::size_t(source->read(frames.data(), 4096)) * source->info().channels);
+    std::vector<float> block(4096 * source->info().channels);
+    while (const std::int64_t n = source->read(block.data(), 4096))
+        frames.insert(frames.end(), block.begin(), block.begin() + n * source->info().channels);
     return frames;
 }
 
@@ -68,7 +69,7 @@ void run(FuzzInput input)
     FUZZ_CHECK(song->GetBpm() >= 0 && song->GetBpm() <= 999);
     FUZZ_CHECK(song->GetYear() >= 0 && song->GetYear() <= 9999);
 
-    const std::vector<float> audio = firstFrames(path);
+    const std::vector<float> audio = decodedAudio(path);
     TagEdit edit;
     edit.title = QStringLiteral("Fuzzed \u266B");
     edit.artist = song->GetArtist();
@@ -85,7 +86,7 @@ void run(FuzzInput input)
     FUZZ_CHECK(edited->GetBpm() == 123);
     FUZZ_CHECK(edited->GetGenre() == QStringLiteral("House"));
     if (!audio.empty())
-        FUZZ_CHECK(firstFrames(path) == audio);
+        FUZZ_CHECK(decodedAudio(path) == audio);
 }
 
 QList<QByteArray> seeds()

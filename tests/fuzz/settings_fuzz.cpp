@@ -46,6 +46,8 @@ void checkSame(const AppSettings& a, const AppSettings& b)
                && a.recording.Folder == b.recording.Folder);
     FUZZ_CHECK(a.broadcast == b.broadcast);
     FUZZ_CHECK(a.MinBpm == b.MinBpm && a.MaxBpm == b.MaxBpm);
+    FUZZ_CHECK(a.SkipSilence == b.SkipSilence && a.LevelLoudness == b.LevelLoudness
+               && a.TargetLoudness == b.TargetLoudness);
 }
 
 bool offered(std::uint32_t kbps)
@@ -71,6 +73,8 @@ void run(FuzzInput input)
     FUZZ_CHECK(first.StartMixTime >= SettingRange::StartMixTimeMin && first.StartMixTime <= SettingRange::StartMixTimeMax);
     FUZZ_CHECK(first.MinBpm >= SettingRange::MinBpmLowest && first.MinBpm <= SettingRange::MinBpmHighest);
     FUZZ_CHECK(first.MaxBpm > first.MinBpm && first.MaxBpm <= 2 * first.MinBpm);
+    FUZZ_CHECK(first.TargetLoudness >= SettingRange::TargetLoudnessMin
+               && first.TargetLoudness <= SettingRange::TargetLoudnessMax);
     FUZZ_CHECK(first.mainSoundCardPort < std::uint32_t(kCards.size()));
     FUZZ_CHECK(first.headphoneSoundCardPort < std::uint32_t(kCards.size()));
     FUZZ_CHECK(offered(first.recording.Bitrate) && offered(first.broadcast.Bitrate));

@@ -7,6 +7,7 @@
 #include "library/DriveScanner.h"
 #include "library/Genres.h"
 #include "library/TagFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Messages.h"
 #include "support/SongFiles.h"
 #include "support/TestHome.h"
@@ -23,6 +24,8 @@
 #include <taglib/tpropertymap.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
+
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -265,6 +268,80 @@ TEST(FormatTags, AFailedWriteLeavesTheFileWholeAndALinkStaysALink)
     EXPECT_EQ(readSongFile(home.dir() + QLatin1Char('/'), QStringLiteral("real.flac"))->GetTitle(), edit.title);
     EXPECT_EQ(QFileInfo(real).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+// Damaged containers.  TagLib stops walking a WAV's or AIFF's chunks at the first one it
+// cannot step over and puts its tag chunk after the last one it could, while libsndfile
+// plays a sound-data chunk whose size is 0 or too large to the end of the file: a save
+// would put the tag inside the audio.  An MP4 save rewrites each chunk-offset table
+// entry by entry, as many as its count claims.  A save either keeps every decoded sample
+// and sound byte or is refused with the file untouched.
+TEST(FormatTags, ASaveIntoADamagedContainerKeepsTheAudioOrIsRefused)
+{
+    struct Damage {
+        const char* label;
+        SongFormat format;
+        const char* marker;    // the chunk or atom whose field is set (the last one), or nullptr
+        int field;             // where the 32-bit field is, in bytes after the marker
+        std::uint32_t value;   // its new value
+        const char* appended;  // bytes added at the end of the file
+        bool saved;
+    };
+    const Damage cases[] {
+        { "aiff sound data of size 0 (a streaming writer's)", SongFormat::Aiff, "SSND", 0, 0, "", false },
+        { "aiff sound data past the end", SongFormat::Aiff, "SSND", 0, 0x00FFFFFF, "", false },
+        { "wav data past the end", SongFormat::Wav, "data", 0, 0x7FFFFFF0, "", false },
+        { "wav with an ID3v1 tag appended", SongFormat::Wav, nullptr, 0, 0, "TAGTitle of an old tag", true },
+        { "m4a chunk offsets of a count of four billion", SongFormat::Mp4, "stco", 4, 0xFFFFFFF0, "", false },
+        { "m4a padding after the tags of 600 MB", SongFormat::Mp4, "free", -8, 600 << 20, "", false },
+    };
+    TestHome home;
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.label);
+        const SongFileSpec spec { c.format, c.format == SongFormat::Mp4 ? SampleCoding::Lossy : SampleCoding::Pcm16,
+                                  8000, 1, 400 };
+        const QString path = makeSong(home.dir(), QStringLiteral("damaged"), spec);
+        TagEdit first;
+        first.title = QStringLiteral("First");
+        ASSERT_EQ(writeTag(path, first), TagWriteResult::Written); // TagLib's own layout, padding and all
+        QByteArray bytes = bytesOf(path);
+        if (c.marker) {
+            const qsizetype at = bytes.lastIndexOf(c.marker) + 4;
+            ASSERT_GT(at, 12);
+            if (c.format == SongFormat::Wav)
+                qToLittleEndian(c.value, bytes.data() + at + c.field);
+            else
+                qToBigEndian(c.value, bytes.data() + at + c.field);
+        }
+        bytes.append(c.appended);
+        ASSERT_TRUE(writeFileAtomically(path, bytes));
+        const std::vector<float> audio = decoded(path);
+        ASSERT_TRUE(!audio.empty() || !c.saved);
+
+        CSongArray songs;
+        auto song = readSongFile(home.dir() + QLatin1Char('/'), QFileInfo(path).fileName());
+        song->SetSongId(1);
+        songs.Add(std::move(song));
+        CTagEditor editor;
+        editor.LoadTagEditor(*songs.FindById(1));
+        editor.m_strTitle = QStringLiteral("Kept or refused");
+        ScriptedMessages messages;
+        EXPECT_EQ(editor.SaveTagEditor(songs, messages), c.saved);
+        EXPECT_EQ(decoded(path), audio);
+        if (c.saved) {
+            EXPECT_EQ(audioBytes(bytesOf(path), c.format), audioBytes(bytes, c.format));
+            EXPECT_EQ(readSongFile(home.dir() + QLatin1Char('/'), QFileInfo(path).fileName())->GetTitle(),
+                      editor.m_strTitle);
+        } else {
+            EXPECT_TRUE(bytesOf(path) == bytes);
+            EXPECT_EQ(messages.texts(),
+                      QStringList { QStringLiteral("The tag of \"%1\" was not saved: the file is damaged, and saving "
+                                                   "could change its audio. The file was left as it was.")
+                                        .arg(path) });
+        }
+        EXPECT_EQ(QDir(home.dir()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(path).fileName() });
+        QFile::remove(path);
+    }
 }
 
 TEST(FormatTags, TheScanFindsEveryFormatByItsNameInAnyLetterCase)

@@ -57,6 +57,9 @@ TEST(LoadSettings, FirstRunSeedsEveryValueWithItsDefault)
         { "Configuration Options/SearchRemovableDrives", 1 },
         { "Configuration Options/MinBpm", 88 },
         { "Configuration Options/MaxBpm", 175 },
+        { "Configuration Options/SkipSilence", 1 },
+        { "Configuration Options/LevelLoudness", 1 },
+        { "Configuration Options/TargetLoudness", -18 },
         { "Main Player/SoundCardPort", 1 },
         { "Main Player/SoundCard", "Card One" },
         { "Headphone Player/SoundCardPort", 2 },
@@ -198,6 +201,27 @@ TEST(LoadSettings, StoredNumbersAreBroughtIntoTheirRangesAsTheyAreRead)
         QSettings(ini, QSettings::IniFormat).setValue(QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
         const Loaded l = load(ini, threeCards);
         EXPECT_EQ(l.settings.*c.field, c.expected);
+    }
+}
+
+TEST(LoadSettings, TheTargetLoudnessIsANegativeNumberWithinItsRange)
+{
+    struct Case {
+        const char* stored;
+        int expected;
+    };
+    const Case cases[] {
+        { "-18", -18 }, { "-23", -23 }, { " -14 ", -14 }, { "-16.6", -17 }, { "-31", -30 }, { "-5", -6 },
+        { "0", -6 },    { "4294967278", -6 }, { "loud", -18 }, { "", -18 }, { "nan", -18 }, { "-inf", -18 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TestHome home;
+        const QString ini = home.paths().settingsFile();
+        QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("Configuration Options/TargetLoudness"),
+                                                      QString::fromLatin1(c.stored));
+        const Loaded l = load(ini, threeCards);
+        EXPECT_EQ(l.settings.TargetLoudness, c.expected);
     }
 }
 

@@ -453,6 +453,12 @@ void MainPlayer::KillDeckTimer(Deck deck)
     }
 }
 
+int MainPlayer::MixRemaining(Deck deck, std::uint32_t lengthMs, std::uint32_t elapsedMs) const
+{
+    const std::optional<std::uint32_t> musicEndMs = m_plans[size_t(deck)].endMs;
+    return transport::remainingSeconds(musicEndMs ? std::min(*musicEndMs, lengthMs) : lengthMs, elapsedMs);
+}
+
 void MainPlayer::OnDeckPositioned(Deck deck)
 {
     StartDeckTimer(deck);
@@ -460,7 +466,7 @@ void MainPlayer::OnDeckPositioned(Deck deck)
     // must not look like playback that passed it.
     const CPlayerChannel& channel = DeckChannel(deck);
     if (const SongDecoder* decoder = channel.Decoder())
-        RemainingSeen(deck) = transport::remainingSeconds(channel.DurationMs(), decoder->BytesToMs(channel.Played()));
+        RemainingSeen(deck) = MixRemaining(deck, channel.DurationMs(), decoder->BytesToMs(channel.Played()));
 }
 
 void MainPlayer::OnDeckTimer(Deck deck)
@@ -479,11 +485,8 @@ void MainPlayer::OnDeckTimer(Deck deck)
     const transport::TimeParts elapsed = transport::timeParts(elapsedMs);
     const transport::TimeParts length = transport::timeParts(lengthMs);
     const int remaining = transport::remainingSeconds(lengthMs, elapsedMs);
-    // The mix starts StartMixTime before the music's end, which skipping silence puts
-    // at the song's audible end.
+    const int remainingMusic = MixRemaining(deck, lengthMs, elapsedMs);
     const std::optional<std::uint32_t> musicEndMs = m_plans[size_t(deck)].endMs;
-    const int remainingMusic = musicEndMs ? transport::remainingSeconds(std::min(*musicEndMs, lengthMs), elapsedMs)
-                                          : remaining;
 
     m_view.ShowElapsed(elapsed.minutes, elapsed.seconds, elapsed.hundredths);
     // Against the previous tick's: a mix point passed while this thread was held up (the

@@ -158,6 +158,10 @@ private:
     void EmulateStopClick();
     void OnDeckPositioned(Deck deck);
     void OnDeckTimer(Deck deck);
+    // Whole seconds the mix point is measured against: to the end of the deck's song,
+    // which skipping silence puts at its audible end (the mix starts StartMixTime
+    // before it).
+    int MixRemaining(Deck deck, std::uint32_t lengthMs, std::uint32_t elapsedMs) const;
     int& RemainingSeen(Deck deck) { return m_nRemainingSeen[deck == Deck::A ? 0 : 1]; }
     void StartDeckTimer(Deck deck);
     void KillDeckTimer(Deck deck);

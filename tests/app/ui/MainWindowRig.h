@@ -4,6 +4,8 @@
 // sound card, virtual time, scripted answers to message boxes and file dialogs (or real
 // message boxes, answered with the mouse by a BoxUser).
 
+#include "app/BitmapStatics.h"
+#include "app/MainControlIds.h"
 #include "app/MainDialog.h"
 #include "app/QtServices.h"
 #include "library/Id3v1.h"
@@ -88,6 +90,27 @@ private:
     QTimer m_watch;
     QList<Answer> m_answers;
 };
+
+// A control of the main window by its id, as the user finds it on the screen.
+template <typename T = QWidget>
+T* controlOf(const QWidget& window, int id)
+{
+    return window.findChild<T*>(QString::number(id));
+}
+
+// The transport bitmaps by index in the order Play, Stop, Pause, Skip, Equalizer,
+// Refresh (ctl::kTransportBitmaps).
+inline CTransportBitmap* transportBitmap(const QWidget& window, int index)
+{
+    return controlOf<CTransportBitmap>(window, ctl::kTransportBitmaps.at(size_t(index)));
+}
+inline QList<CTransportBitmap*> transportBitmaps(const QWidget& window)
+{
+    QList<CTransportBitmap*> bitmaps;
+    for (int id : ctl::kTransportBitmaps)
+        bitmaps << controlOf<CTransportBitmap>(window, id);
+    return bitmaps;
+}
 
 struct MainWindowRig {
     enum class Boxes { Scripted, Real };

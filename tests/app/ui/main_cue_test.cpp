@@ -150,25 +150,25 @@ private slots:
 
         // Clicking a song loads it; HPlay plays it on the headphone card.
         rig.selectInLibrary({ "c.mp3" });
-        QCOMPARE(window.controls().headphoneFader->Text(), QStringLiteral("c.mp3"));
-        QCOMPARE(window.controls().headphoneList->topLevelItemCount(), 1);
+        QCOMPARE(controlOf<CStaticFader>(window, ctl::HeadphoneFader)->Text(), QStringLiteral("c.mp3"));
+        QCOMPARE(controlOf<QTreeWidget>(window, ctl::HeadphoneList)->topLevelItemCount(), 1);
         QTest::mouseClick(hplay, Qt::LeftButton);
         QVERIFY(rig.headphone().IsOn());
         QVERIFY(slider->isEnabled());
         rig.clock.advance(1520);
-        QCOMPARE(window.controls().headphoneTime->Numbers()[1], 1);
+        QCOMPARE(controlOf<CToggleTimeDisplay>(window, ctl::HeadphoneTime)->Numbers()[1], 1);
         QVERIFY(slider->value() >= 1400);
 
         // Another click in the library while it plays: the headphone player keeps its song.
         rig.selectInLibrary({ "d.mp3" });
-        QCOMPARE(window.controls().headphoneFader->Text(), QStringLiteral("c.mp3"));
+        QCOMPARE(controlOf<CStaticFader>(window, ctl::HeadphoneFader)->Text(), QStringLiteral("c.mp3"));
 
         // "Start" marks the place; "HStop" stops.
         QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneStart), Qt::LeftButton);
         const int start = slider->value();
         const CSongRecord* song = window.library().m_arrSongs.FindByFileName("c.mp3");
         QCOMPARE(song->GetStartPosition(), start);
-        QCOMPARE(window.controls().startTime->Numbers(), (std::array<int, 3> { 0, start / 1000, start % 1000 / 10 }));
+        QCOMPARE(controlOf<CToggleTimeDisplay>(window, ctl::StartTime)->Numbers(), (std::array<int, 3> { 0, start / 1000, start % 1000 / 10 }));
         QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneStop), Qt::LeftButton);
         QVERIFY(!rig.headphone().IsOn());
         QVERIFY(firstHeard(rig.card(2), 0, 440, 5000) >= 0);
@@ -185,7 +185,7 @@ private slots:
         // "HRESET" takes the mark away: the next time it starts from the beginning.
         QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneReset), Qt::LeftButton);
         QCOMPARE(song->GetStartPosition(), 0);
-        QCOMPARE(window.controls().startTime->Numbers(), (std::array<int, 3> { 0, 0, 0 }));
+        QCOMPARE(controlOf<CToggleTimeDisplay>(window, ctl::StartTime)->Numbers(), (std::array<int, 3> { 0, 0, 0 }));
 
         // The arrow keys seek the stopped song a second at a time; "Start" marks the place,
         // and the mark is saved with the library.
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(rig.headphone().Channel().Decoder()->BytesToMs(rig.headphone().Channel().Played()), 2000u);
         QCOMPARE(slider->value(), 2000);
         QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneStart), Qt::LeftButton);
-        QCOMPARE(window.controls().startTime->Numbers(), (std::array<int, 3> { 0, 2, 0 }));
+        QCOMPARE(controlOf<CToggleTimeDisplay>(window, ctl::StartTime)->Numbers(), (std::array<int, 3> { 0, 2, 0 }));
         window.close();
         rig.window.reset();
         rig.start();
@@ -271,7 +271,7 @@ private slots:
         QWidget* library = rig.library().viewport();
         QWidget* list = rig.playList().viewport();
         QWidget* played = rig.played().viewport();
-        QWidget* fader = window.controls().headphoneFader;
+        QWidget* fader = controlOf<CStaticFader>(window, ctl::HeadphoneFader);
         QWidget* tagEditor = rig.control(ctl::TitleEdit);
         // The played list holds f.mp3; the headphone player e.mp3.
         window.playedModel().LogPlayed(window.library().m_arrSongs.FindByFileName("f.mp3"), rig.songPath("f.mp3"),
@@ -407,7 +407,7 @@ private slots:
             return cursor && cursor->pixmap().toImage() == res::cursor(id).pixmap().toImage();
         };
         QVERIFY(cursorIs(res::kDragNoDrop));
-        rig.moveTo(window.controls().headphoneFader, QPoint(5, 5)); // not for library songs
+        rig.moveTo(controlOf<CStaticFader>(window, ctl::HeadphoneFader), QPoint(5, 5)); // not for library songs
         QVERIFY(cursorIs(res::kDragNoDrop));
         rig.moveTo(rig.pad(1), QPoint(5, 5));
         QVERIFY(cursorIs(res::kDragDrop));
@@ -420,7 +420,7 @@ private slots:
         QCOMPARE(rig.playList().rowAt(0), 4);
         rig.moveTo(list, top + QPoint(1, 0));
         QCOMPARE(rig.playList().rowAt(0), 3);
-        rig.release(window.controls().headphoneFader, QPoint(5, 5));
+        rig.release(controlOf<CStaticFader>(window, ctl::HeadphoneFader), QPoint(5, 5));
         QCOMPARE(rig.list().GetCount(), 40);
         QVERIFY(!QWidget::mouseGrabber());
         QVERIFY(!QGuiApplication::overrideCursor());

@@ -34,7 +34,7 @@ struct HistoryRig : MainWindowRig {
     // A press and a release on the Skip bitmap.
     void skip() const
     {
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, window->transportBitmap(3)->geometry().center());
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, transportBitmap(*window, 3)->geometry().center());
     }
     // Queues two songs, plays the first and skips into the second; both are logged.
     void playTwo(const QString& first, const QString& second)

@@ -53,10 +53,10 @@ struct TransportLook {
 
 TransportLook lookOf(CMainDialog& window)
 {
-    TransportLook look { window.statusFader()->Text(), {}, window.player().m_bPlayerOn, window.player().m_bPlayLit,
-                         window.player().m_bPauseLit, window.positionSlider()->value(), QWidget::mouseGrabber() != nullptr };
+    TransportLook look { controlOf<CStaticFader>(window, ctl::StatusFader)->Text(), {}, window.player().m_bPlayerOn, window.player().m_bPlayLit,
+                         window.player().m_bPauseLit, controlOf<CPositionSlider>(window, ctl::PositionSlider)->value(), QWidget::mouseGrabber() != nullptr };
     for (int i = 0; i < 6; ++i)
-        look.bitmapsDown << window.transportBitmap(i)->IsDown();
+        look.bitmapsDown << transportBitmap(window, i)->IsDown();
     return look;
 }
 
@@ -82,19 +82,19 @@ private slots:
         rig.addSong("second.mp3", { "Second", "Artist", "Album", 130, 0 });
         CMainDialog& window = rig.start();
         MainPlayer& player = window.player();
-        QWidget* title = window.controls().title; // a tag editor field has the focus
+        QWidget* title = controlOf<QLineEdit>(window, ctl::TitleEdit); // a tag editor field has the focus
 
         // Ctrl+Z plays, Ctrl+C pauses, Ctrl+Z resumes.
         press(title, Qt::Key_Z);
         QVERIFY(player.m_bPlayLit);
-        QVERIFY(window.transportBitmap(0)->IsDown());
+        QVERIFY(transportBitmap(window, 0)->IsDown());
         QVERIFY(!QWidget::mouseGrabber());
         rig.clock.advance(500);
         press(title, Qt::Key_C);
         QVERIFY(player.m_bPauseLit);
-        QCOMPARE(window.statusFader()->Text(), QStringLiteral("Paused"));
+        QCOMPARE(controlOf<CStaticFader>(window, ctl::StatusFader)->Text(), QStringLiteral("Paused"));
         press(title, Qt::Key_Z);
-        QCOMPARE(window.statusFader()->Text(), QStringLiteral("Playing"));
+        QCOMPARE(controlOf<CStaticFader>(window, ctl::StatusFader)->Text(), QStringLiteral("Playing"));
         rig.clock.advance(500);
 
         // Ctrl+X while playing looks exactly like a click on Stop.
@@ -116,28 +116,28 @@ private slots:
         rig.addSong("third.mp3", { "Third", "Artist", "Album", 128, 0 });
         CMainDialog& window = rig.start();
         MainPlayer& player = window.player();
-        QWidget* title = window.controls().title;
+        QWidget* title = controlOf<QLineEdit>(window, ctl::TitleEdit);
 
         // Before any song the deck sliders are greyed, and the keys leave them alone.
         press(title, Qt::Key_PageUp);
-        QCOMPARE(window.pitchSlider()->value(), 2000);
+        QCOMPARE(controlOf<CToolTipSlider>(window, ctl::PitchSlider)->value(), 2000);
 
         QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
         CStreamBuffer* deck = player.DeckChannel(Deck::A).Buffer();
         QCOMPARE(player.DeckChannel(Deck::A).SongRate(), 44100u);
         press(title, Qt::Key_PageUp);
-        QCOMPARE(window.pitchSlider()->value(), 1999);
+        QCOMPARE(controlOf<CToolTipSlider>(window, ctl::PitchSlider)->value(), 1999);
         QCOMPARE(deck->Frequency(), 44104u); // 100.01 %
-        QCOMPARE(window.pitchDisplay()->Value(), 0.008);
-        QCOMPARE(window.focusWidget(), window.pitchSlider());
+        QCOMPARE(controlOf<CSignedDisplay>(window, ctl::PitchDisplay)->Value(), 0.008);
+        QCOMPARE(window.focusWidget(), controlOf<CToolTipSlider>(window, ctl::PitchSlider));
         press(title, Qt::Key_PageDown);
         press(title, Qt::Key_PageDown);
-        QCOMPARE(window.pitchSlider()->value(), 2001);
+        QCOMPARE(controlOf<CToolTipSlider>(window, ctl::PitchSlider)->value(), 2001);
         QCOMPARE(deck->Frequency(), 44095u);
 
         press(title, Qt::Key_Left);
         press(title, Qt::Key_Left);
-        QCOMPARE(window.panSlider()->value(), 98);
+        QCOMPARE(controlOf<CToolTipSlider>(window, ctl::Pan)->value(), 98);
         QCOMPARE(deck->Pan(), -2);
         press(title, Qt::Key_Right);
         QCOMPARE(deck->Pan(), -1);
@@ -164,15 +164,15 @@ private slots:
         MainWindowRig rig;
         rig.addSong("first.mp3", { "First", "Artist", "Album", 128, 0 });
         CMainDialog& window = rig.start();
-        QLineEdit* title = window.controls().title;
+        QLineEdit* title = controlOf<QLineEdit>(window, ctl::TitleEdit);
         QTest::keyClicks(title, QStringLiteral("x"));
-        QVERIFY(window.controls().save->isVisible()); // an unsaved change: Save shows
+        QVERIFY(controlOf<QPushButton>(window, ctl::SaveTags)->isVisible()); // an unsaved change: Save shows
         const QString before = title->text();
         for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape }) {
             press(title, key, {});
             QVERIFY(window.isVisible());
             QCOMPARE(title->text(), before);
-            QVERIFY(window.controls().save->isVisible()); // not saved by a default button
+            QVERIFY(controlOf<QPushButton>(window, ctl::SaveTags)->isVisible()); // not saved by a default button
         }
         QVERIFY(rig.messages.shown.isEmpty());
     }
@@ -182,7 +182,7 @@ private slots:
         MainWindowRig rig;
         rig.addSong("first.mp3", { "First", "Artist", "Album", 128, 0 });
         CMainDialog& window = rig.start();
-        QWidget* title = window.controls().title;
+        QWidget* title = controlOf<QLineEdit>(window, ctl::TitleEdit);
 
         // F2: the list of hot keys; it only closes.
         QStringList texts;
@@ -220,7 +220,7 @@ private slots:
         });
         press(title, Qt::Key_E);
         QVERIFY(eq);
-        QVERIFY(!window.transportBitmap(4)->IsDown());
+        QVERIFY(!transportBitmap(window, 4)->IsDown());
         whenOpen<CFindDialog>([&](CFindDialog* dialog) {
             find = true;
             dialog->reject();
@@ -241,7 +241,7 @@ private slots:
         CMainDialog& window = rig.start();
         UrlCatcher browser;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
-        press(window.controls().title, Qt::Key_F1, {});
+        press(controlOf<QLineEdit>(window, ctl::TitleEdit), Qt::Key_F1, {});
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(browser.urls.size(), 1);
         QVERIFY(rig.messages.shown.isEmpty());

@@ -362,7 +362,7 @@ private slots:
         if (edit)
             QTest::keyClicks(rig.edit(1056), QStringLiteral(" (Dub)"));
 
-        const QRect refresh = rig.window->transportBitmap(int(TransportButton::Refresh))->geometry();
+        const QRect refresh = transportBitmap(*rig.window, int(TransportButton::Refresh))->geometry();
         QTest::mouseClick(rig.window->windowHandle(), Qt::LeftButton, {}, refresh.center());
         QVERIFY(rig.clock.advanceUntil([&] { return !rig.window->library().IsScanning() && rig.window->isVisible(); },
                                        10000, 10));

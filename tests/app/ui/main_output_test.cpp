@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(rig.control<CDigitDisplay>(kWaveDisplay)->Value(), 100);
 
         // Ctrl+Down twice from anywhere in the window: two steps quieter.
-        QWidget* elsewhere = window.controls().title;
+        QWidget* elsewhere = controlOf<QLineEdit>(window, ctl::TitleEdit);
         elsewhere->setFocus();
         QTest::keyClick(elsewhere, Qt::Key_Down, Qt::ControlModifier);
         QTest::keyClick(wave, Qt::Key_Down, Qt::ControlModifier);
@@ -223,7 +223,7 @@ private slots:
         QTRY_VERIFY(!o.wave->isEnabled());
         QVERIFY(!o.waveDisplay->HasValue());
         QVERIFY(o.master->isEnabled());
-        QTest::keyClick(o.window.controls().title, Qt::Key_Down, Qt::ControlModifier); // the wave key
+        QTest::keyClick(controlOf<QLineEdit>(o.window, ctl::TitleEdit), Qt::Key_Down, Qt::ControlModifier); // the wave key
         QCOMPARE(o.wave->value(), 32639);
         QVERIFY(o.cards.changeFromOutside("default", "Master", 0));
         QTRY_COMPARE(o.master->value(), 65535);

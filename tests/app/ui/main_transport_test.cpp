@@ -63,27 +63,27 @@ private slots:
 
         // Play with an empty play list: a random song starts on deck A.
         QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
-        QCOMPARE(window.statusFader()->Text(), QStringLiteral("Playing"));
+        QCOMPARE(controlOf<CStaticFader>(window, ctl::StatusFader)->Text(), QStringLiteral("Playing"));
         QVERIFY(player.m_bPlayLit);
         QVERIFY(player.m_bCurrentDeckA);
         QVERIFY(player.DeckChannel(Deck::A).IsLoaded());
-        QVERIFY(window.pitchSlider()->isEnabled());
+        QVERIFY(controlOf<CToolTipSlider>(window, ctl::PitchSlider)->isEnabled());
         rig.clock.advance(1000);
-        QVERIFY(window.positionSlider()->value() >= 900);
+        QVERIFY(controlOf<CPositionSlider>(window, ctl::PositionSlider)->value() >= 900);
 
         // The pitch slider moves the current deck's rate; the display shows the change.
-        window.pitchSlider()->setValue(1000);
+        controlOf<CToolTipSlider>(window, ctl::PitchSlider)->setValue(1000);
         QCOMPARE(player.DeckChannel(Deck::A).Buffer()->Frequency(), 48510u);
-        QCOMPARE(window.pitchDisplay()->Value(), 8.0);
+        QCOMPARE(controlOf<CSignedDisplay>(window, ctl::PitchDisplay)->Value(), 8.0);
 
-        window.mixLengthSlider()->setValue(10);
+        controlOf<CToolTipSlider>(window, ctl::MixLength)->setValue(10);
         QCOMPARE(window.settings().StartMixTime, 12u);
         QCOMPARE(player.Mix().MixStep(), 66);
         rig.control<QSlider>(1188)->setValue(55);
         QCOMPARE(window.settings().Att, 55u);
 
         // Dragging the thumb stops it following; letting go seeks there.
-        CPositionSlider* position = window.positionSlider();
+        CPositionSlider* position = controlOf<CPositionSlider>(window, ctl::PositionSlider);
         position->setSliderDown(true);
         position->setSliderPosition(2000);
         QVERIFY(!player.m_bFollowPosition);
@@ -93,7 +93,7 @@ private slots:
         QVERIFY2(position->value() >= 2000 && position->value() < 2200, qPrintable(QString::number(position->value())));
 
         QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kStopClick);
-        QCOMPARE(window.statusFader()->Text(), QStringLiteral("Stopped"));
+        QCOMPARE(controlOf<CStaticFader>(window, ctl::StatusFader)->Text(), QStringLiteral("Stopped"));
         QVERIFY(!player.m_bPlayerOn);
         QVERIFY(!player.m_bPlayLit);
         QCOMPARE(position->value(), 0);
@@ -112,7 +112,7 @@ private slots:
         QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
         rig.clock.advance(500);
         QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPauseClick);
-        QCOMPARE(window.statusFader()->Text(), QStringLiteral("Paused"));
+        QCOMPARE(controlOf<CStaticFader>(window, ctl::StatusFader)->Text(), QStringLiteral("Paused"));
         const PcmBytes at = player.DeckChannel(Deck::A).Played();
         rig.clock.advance(500);
         QCOMPARE(player.DeckChannel(Deck::A).Played(), at);
@@ -165,13 +165,13 @@ private slots:
             break;
         case BoxFrom::RefreshYes:
             user.answerNext(button);
-            clickAt(window, centreOf(*window.transportBitmap(int(TransportButton::Refresh))));
+            clickAt(window, centreOf(*transportBitmap(window, int(TransportButton::Refresh))));
             QVERIFY(rig.clock.advanceUntil([&] { return !window.library().IsScanning() && window.isVisible(); },
                                            10000, 10));
             break;
         case BoxFrom::BpmCounterWithoutSong:
             user.answerNext(button);
-            clickAt(window, centreOf(*window.controls().bpmCounter));
+            clickAt(window, centreOf(*controlOf<CBitmapButton>(window, ctl::BpmCounter)));
             break;
         }
         QCOMPARE(user.texts.size(), 1);
@@ -179,12 +179,12 @@ private slots:
         QCOMPARE(user.ignored, 0);
         QCOMPARE(user.unexpected, 0);
         QVERIFY(!QWidget::mouseGrabber());
-        for (CTransportBitmap* bitmap : window.controls().transport)
+        for (CTransportBitmap* bitmap : transportBitmaps(window))
             QVERIFY2(!bitmap->IsDown(), qPrintable(bitmap->objectName()));
 
         // The next box takes the mouse as well.
         user.answerNext(QMessageBox::Ok);
-        clickAt(window, centreOf(*window.controls().bpmCounter));
+        clickAt(window, centreOf(*controlOf<CBitmapButton>(window, ctl::BpmCounter)));
         QCOMPARE(user.texts.size(), 2);
         QCOMPARE(user.ignored, 0);
         QCOMPARE(user.unexpected, 0);
@@ -209,7 +209,7 @@ private slots:
         });
         QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kEqualizerClick);
         QVERIFY(!grabbed);
-        QVERIFY(!window.transportBitmap(4)->IsDown());
+        QVERIFY(!transportBitmap(window, 4)->IsDown());
         QCOMPARE(int(player.Equalizer()[0]), 50);
         QCOMPARE(int(player.Equalizer()[32]), 50);
         QCOMPARE(int(player.Equalizer()[1]), 0);
@@ -233,7 +233,7 @@ private slots:
         rig.addSong("only.mp3", { "Only", "Artist", "Album", 120, 0 });
         CMainDialog& window = rig.start();
         QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
-        window.mixLengthSlider()->setValue(10);
+        controlOf<CToolTipSlider>(window, ctl::MixLength)->setValue(10);
 
         std::uint32_t savedMixTime = 0;
         whenOpen<CDspDialog>([&](CDspDialog* dialog) {
@@ -246,7 +246,7 @@ private slots:
             QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
         });
         // F3's way in: the warning first.
-        window.OnDspEffectKey();
+        QTest::keyClick(&window, Qt::Key_F3);
         QCOMPARE(rig.messages.texts(),
                  QStringList { "You have found the Preliminary Winamp DSP Plugin Dialog. \nUSE AT YOUR OWN RISK!" });
         QCOMPARE(savedMixTime, 12u);
@@ -258,7 +258,7 @@ private slots:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
             QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
         });
-        window.OnDspEffect();
+        controlOf<CBitmapButton>(window, ctl::DspEffect)->click(); // the hidden button
         QVERIFY(!window.player().DspModule());
         if (oldPath.isNull())
             qunsetenv("LADSPA_PATH");
@@ -272,7 +272,7 @@ private slots:
         QVERIFY(QFile::copy(fixturePath(QStringLiteral("tone440_75s_mono_22k")), rig.musicFolder() + "long.mp3"));
         CMainDialog& window = rig.start();
         MainPlayer& player = window.player();
-        CPositionSlider* position = window.positionSlider();
+        CPositionSlider* position = controlOf<CPositionSlider>(window, ctl::PositionSlider);
         const auto lamp = [&](int id) { return rig.control<CBitmapStatic>(id)->BitmapId(); };
         const auto click = [&](int id) { QTest::mouseClick(rig.control<QWidget>(id), Qt::LeftButton); };
         const auto playedMs = [&] {

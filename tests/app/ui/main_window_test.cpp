@@ -2,8 +2,10 @@
 // it leaves in the settings file.
 
 #include "MainWindowRig.h"
+
 #include "controls/ui/GlyphCompare.h"
 
+#include "app/AboutDialog.h"
 #include "app/BitmapStatics.h"
 #include "app/MainLayout.h"
 #include "app/player/MainPlayer.h"
@@ -288,7 +290,7 @@ private slots:
         QFETCH(int, id);
         MainWindowRig rig;
         rig.start();
-        CTransportBitmap* bitmap = rig.window->transportBitmapAt(point);
+        auto* bitmap = qobject_cast<CTransportBitmap*>(rig.window->childAt(point));
         QVERIFY(bitmap);
         QCOMPARE(bitmap->objectName(), QString::number(id));
         QCOMPARE(rig.window->childAt(point), bitmap);
@@ -362,14 +364,16 @@ private slots:
     {
         MainWindowRig rig;
         rig.start();
-        QSignalSpy about(rig.window.get(), &CMainDialog::aboutRequested);
         // The About box is modal: close it as soon as it shows.
-        QTimer::singleShot(0, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
+        int about = 0;
+        QTimer::singleShot(0, [&about] {
+            if (auto* box = qobject_cast<CAboutDialog*>(QApplication::activeModalWidget())) {
+                ++about;
                 box->close();
+            }
         });
         QTest::mouseClick(rig.control(1155), Qt::LeftButton);
-        QCOMPARE(about.count(), 1);
+        QCOMPARE(about, 1);
     }
 
     // A session manager's save request saves what the window holds each time it comes,
@@ -446,7 +450,7 @@ private slots:
     {
         MainWindowRig rig;
         rig.start();
-        rig.window->pitchDisplay()->SetValue(100.0);
+        controlOf<CSignedDisplay>(*rig.window, ctl::PitchDisplay)->SetValue(100.0);
         for (int id : { 1067, 1068 })
             rig.control<CDigitDisplay>(id)->SetValue(100); // as read from a card at full volume
         const CGlyphStrip strip(res::kSmallGlyphs, 8, 11);

@@ -4,6 +4,7 @@
 // the folder to the next start.  No session bus: the socket in the data folder carries
 // the files.
 
+#include "library/AnalysisStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataFolderLock.h"
 #include "platform/LocalHandover.h"
@@ -195,6 +196,10 @@ private slots:
         QVERIFY2(QFileInfo(out.filePath(QStringLiteral("set.wav"))).size() > 44, said.constData());
         QCOMPARE(folder.contents(), before);
         QVERIFY(window.state() == QProcess::Running);
+        // The song's analysis is kept once, whoever made it, in a database that opens.
+        AnalysisStore analyses(folder.home.paths().dataFile(analysisDatabaseFileName()));
+        QVERIFY(analyses.open());
+        QCOMPARE(analyses.count(), 1);
 
         // Killed: the kernel lets go of the folder, and the next start opens it.
         window.kill();

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QSettings>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -169,6 +170,9 @@ private slots:
             { "Configuration Options/AutoMix", 1 },
             { "Configuration Options/PitchMatch", 1 },
             { "Configuration Options/BPMPlay", 1 },
+            { "Configuration Options/SkipSilence", 1 },
+            { "Configuration Options/LevelLoudness", 1 },
+            { "Configuration Options/TargetLoudness", -18 },
         };
         for (const auto& [key, value] : expected)
             QCOMPARE(rig.stored(key).toString(), value.toString());
@@ -205,6 +209,44 @@ private slots:
         QCOMPARE(rig.stored("Main Player/SoundCardPort").toInt(), 2);
         QCOMPARE(rig.stored("Main Player/SoundCard").toString(), QStringLiteral("Card Two"));
         QCOMPARE(rig.recreated, std::make_optional(std::make_pair(2, 2)));
+    }
+
+    void theAutomaticMixsUseOfTheAnalysisIsSetAndStored()
+    {
+        DialogRig rig;
+        rig.storeValue("Configuration Options/TargetLoudness", QStringLiteral("-20"));
+        rig.open();
+        auto* skip = rig.dialog->findChild<QCheckBox*>(QStringLiteral("skipSilence"));
+        auto* level = rig.dialog->findChild<QCheckBox*>(QStringLiteral("levelLoudness"));
+        auto* target = rig.dialog->findChild<QSpinBox*>(QStringLiteral("targetLoudness"));
+        QVERIFY(skip && level && target);
+        QVERIFY(skip->isChecked());
+        QVERIFY(level->isChecked());
+        QCOMPARE(target->value(), -20);
+        QVERIFY(target->isEnabled());
+
+        // The target, typed over; then levelling off greys it out, skipping off too.
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(target, QStringLiteral("-23"));
+        QTest::mouseClick(skip, Qt::LeftButton, {}, QPoint(8, skip->height() / 2));
+        QTest::mouseClick(level, Qt::LeftButton, {}, QPoint(8, level->height() / 2));
+        QVERIFY(!target->isEnabled());
+        rig.click(CConfigDialog::OkButton);
+
+        QVERIFY(!rig.settings.SkipSilence);
+        QVERIFY(!rig.settings.LevelLoudness);
+        QCOMPARE(rig.settings.TargetLoudness, -23);
+        QCOMPARE(rig.stored("Configuration Options/SkipSilence").toInt(), 0);
+        QCOMPARE(rig.stored("Configuration Options/LevelLoudness").toInt(), 0);
+        QCOMPARE(rig.stored("Configuration Options/TargetLoudness").toString(), QStringLiteral("-23"));
+
+        // Opened again: as stored, the target greyed while levelling is off.
+        rig.open();
+        target = rig.dialog->findChild<QSpinBox*>(QStringLiteral("targetLoudness"));
+        QVERIFY(!rig.dialog->findChild<QCheckBox*>(QStringLiteral("skipSilence"))->isChecked());
+        QCOMPARE(target->value(), -23);
+        QVERIFY(!target->isEnabled());
     }
 
     void cancelEscapeAndTheCloseSquareWriteNothing()

@@ -2,7 +2,7 @@
 // music lowered while an effect sounds and back at full volume after it, a press that
 // only stops, and the presses that do nothing.
 
-#include "PlayerRig.h"
+#include "app/player/PlayerRig.h"
 
 #include "audio/SoundBuffer.h"
 #include "mixing/EffectPads.h"
