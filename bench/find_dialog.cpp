@@ -1,6 +1,6 @@
 // The find dialog with 100,000 songs: every keystroke searches the whole library.
 //
-//   keystroke/floor: the search a keystroke runs (the results model: match every song's
+//   find keystroke/floor: the search a keystroke runs (the results model: match every song's
 //                    field, copy the matches, reset the list) against one plain pass
 //                    over the same field, already lower-cased, finding the lower-cased
 //                    text in it, for the same keystrokes
@@ -96,7 +96,7 @@ int main()
             });
         }
 
-    std::printf("keystroke/floor: %.2f\n", search / floor);
+    std::printf("find keystroke/floor: %.2f\n", search / floor);
     std::printf("(slowest keystroke %.1f ms)\n", worst * 1000);
     return 0;
 }

@@ -3,7 +3,7 @@
 //
 // Floor, measured in the same run: a plain walk that lists the same tree and reads the
 // last 128 bytes of every *.mp3 file.  Both run several times on a warm cache; the best
-// of each is compared.  Prints "scan/floor: R" (goal: R <= 1.5).
+// of each is compared.  Prints "scan/floor (ID3v1 tree): R".
 //
 // A second tree holds the same songs as the files of other programs mostly are: 9 KB
 // each, an ID3v2.4 tag with the five fields in front and no ID3v1 tag, so every song's
@@ -242,7 +242,7 @@ int main()
     if (!measure(root, tree.path(), kFolders * kSongsPerFolder, 0, best, bestFloor))
         return 1;
     std::printf("scan: %.1f ms, floor: %.1f ms (%d songs)\n", best * 1e3, bestFloor * 1e3, kFolders * kSongsPerFolder);
-    std::printf("scan/floor: %.2f\n", best / bestFloor);
+    std::printf("scan/floor (ID3v1 tree): %.2f\n", best / bestFloor);
 
     if (!measure(taggedRoot, tagged.path(), kTaggedFolders * kSongsPerFolder, size_t(kHeadBytes), best, bestFloor))
         return 1;

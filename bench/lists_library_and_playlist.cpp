@@ -5,7 +5,8 @@
 //   filter/floor: the directory filter against one plain pass collecting the directory's songs
 //   load/floor:   loading a 1,000-line play list of library songs against reading the
 //                 file and analysing the 1,000 files
-//   firstload/floor: the same load right after the library was reordered, so that the
+//   firstload/floor: the same load right after the library was reordered (a sort)
+//   (rebuilt load/floor): the same load right after a song's path changed, so that the
 //                 library's path index is built on the way (once per change of the library)
 //
 // Best of several runs each; goal R <= 2 for sort, filter and load.
@@ -128,6 +129,10 @@ int main()
     PlayListCommands commands(list, songs, messages, dialogs);
     const double firstLoad = best([&] { shuffleLibrary(songs); }, [&] { commands.LoadPlaylistFile(listFile); });
     const double load = best([] {}, [&] { commands.LoadPlaylistFile(listFile); });
+    CSongRecord* renamed = songs.GetAt(kSongs - 1);
+    const QString renamedDirectory = renamed->GetDirectory();
+    const double rebuiltLoad = best([&] { renamed->SetDirectory(renamedDirectory); },
+                                    [&] { commands.LoadPlaylistFile(listFile); });
     const double loadFloor = best([] {},
                                   [&] {
                                       QByteArray bytes;
@@ -142,5 +147,6 @@ int main()
     std::printf("filter/floor: %.2f\n", filter / filterFloor);
     std::printf("load/floor: %.2f\n", load / loadFloor);
     std::printf("firstload/floor: %.2f\n", firstLoad / loadFloor);
+    std::printf("(rebuilt load/floor: %.2f)\n", rebuiltLoad / loadFloor);
     return 0;
 }

@@ -4,17 +4,26 @@
 // works on every mix) are rendered with the stored defaults: automatic mixes six
 // seconds before each end, pitch matching on.  Floor, in the same run: a plain
 // libmpg123 decode of the same four files.  Each side runs a few times and its best
-// wall time is kept.  Prints `render x realtime: X` and `render/decode: R` (goal R <= 3).
+// wall time is kept.  Prints `render × real time: X` and `render/decode: R`.
 //
 // Then a night's set: 100 songs from 1 s to 3 minutes long, with entries that cannot be
 // played (missing, empty, a text file, a folder, a FIFO) spread through it.  Every song
-// must be in the output.  Prints `set of 100 x realtime: X` and `set of 100
+// must be in the output.  Prints `set of 100 × real time: X` and `set of 100
 // render/decode: R` against a plain decode of the 100 songs.
 //
 // Then four 3-minute songs of the other formats DJs buy and rip: FLAC (48 kHz 24-bit and
 // 44.1 kHz 16-bit) and M4A (AAC and ALAC).  Floor: a plain decode of the same files to
 // float frames (audio/AudioSource.h, the libraries' decoders and nothing more).  Prints
 // `flac+m4a x realtime: X` and `flac+m4a render/decode: R`.
+//
+// Last, songs at other rates than the card's 44.1 kHz, which the render converts: ten
+// 60 s songs at 48 kHz and ten at 22.05 kHz, each set listed by path (no tempo, so no
+// pitch matching).  Prints `48 kHz set × real time: X` and `22.05 kHz set × real time: X`.
+//
+// Usage: bench_render_mix [SET...], SET one of render, night, formats, 48, 22.05 (all when
+// none is named; one set alone is what a profiler wants).  With SPINHALL_BENCH_RENDERS=DIR set, each set's render is copied into DIR (mix.wav,
+// night.wav, formats.wav, 48 kHz.wav, 22.05 kHz.wav), so that two builds' renders of the
+// same songs can be compared byte for byte.
 
 #include "app/player/MixRenderer.h"
 #include "audio/AudioSource.h"
@@ -26,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -49,16 +59,18 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-bool makeSong(const QString& dir, int i, QString& path, int songSeconds = kSongSeconds)
+bool makeSong(const QString& dir, int i, QString& path, int songSeconds = kSongSeconds, int rate = 44100)
 {
     const QString wav = dir + QStringLiteral("/song%1.wav").arg(i);
     path = dir + QStringLiteral("/song%1.mp3").arg(i);
     const int hz = 220 + 55 * i;
-    if (QProcess::execute(QStringLiteral(GEN_SIGNAL),
-                          { wav, "44100", "2", QString::number(songSeconds * 1000), "sine", QString::number(hz), "0.5" })
+    if (QProcess::execute(QStringLiteral(GEN_SIGNAL), { wav, QString::number(rate), "2", QString::number(songSeconds * 1000),
+                                                        "sine", QString::number(hz), "0.5" })
         != 0)
         return false;
-    const bool ok = QProcess::execute(QStringLiteral("lame"), { "--quiet", "-b", "192", wav, path }) == 0;
+    // 160 kbit/s is the most the half rates (MPEG-2) carry.
+    const QString kbps = rate < 32000 ? QStringLiteral("128") : QStringLiteral("192");
+    const bool ok = QProcess::execute(QStringLiteral("lame"), { "--quiet", "-b", kbps, wav, path }) == 0;
     QFile::remove(wav);
     return ok;
 }
@@ -116,6 +128,12 @@ bool measure(const QString& listFile, const std::vector<QString>& files, const A
     }
     std::fclose(quiet);
     t.audioSeconds = QFile(out).size() / 176400.0;
+    const QString keep = qEnvironmentVariable("SPINHALL_BENCH_RENDERS");
+    if (!keep.isEmpty()) {
+        const QString copy = keep + QLatin1Char('/') + QFileInfo(out).fileName();
+        QFile::remove(copy);
+        QFile::copy(out, copy);
+    }
     return true;
 }
 
@@ -169,8 +187,43 @@ int runNightSet(const QString& home)
         std::fprintf(stderr, "render_mix: the set stopped after %.0f s of %.0f s\n", t.audioSeconds, songsSeconds);
         return 1;
     }
-    std::printf("set of 100 x realtime: %.1f\n", t.audioSeconds / t.render);
+    std::printf("set of 100 × real time: %.1f\n", t.audioSeconds / t.render);
     std::printf("set of 100 render/decode: %.2f\n", t.render / t.floor);
+    return 0;
+}
+
+// Ten 60 s songs at one rate, listed by path.
+struct RateSet {
+    const char* name;
+    const char* arg; // as named on the command line
+    int rate;
+};
+constexpr RateSet kRateSets[] = { { "48 kHz", "48", 48000 }, { "22.05 kHz", "22.05", 22050 } };
+constexpr int kRateSetSongs = 10;
+constexpr int kRateSetSeconds = 60;
+
+int runRateSet(const QString& home, const RateSet& set)
+{
+    std::vector<QString> files;
+    QByteArray playList("Spinhall Playlist\n");
+    for (int i = 0; i < kRateSetSongs; ++i) {
+        QString path;
+        if (!makeSong(home, i, path, kRateSetSeconds, set.rate))
+            return 1;
+        files.push_back(path);
+        playList += QFile::encodeName(path) + "   |   \n";
+    }
+    const QString listFile = home + QStringLiteral("/set.doc");
+    writeFileAtomically(listFile, playList);
+    Timing t;
+    if (!measure(listFile, files, AppPaths::portable(home), home + QLatin1Char('/') + QLatin1String(set.name) + QStringLiteral(".wav"), t))
+        return 1;
+    if (t.audioSeconds < kRateSetSongs * kRateSetSeconds * 0.8) {
+        std::fprintf(stderr, "render_mix: the %s set stopped after %.0f s\n", set.name, t.audioSeconds);
+        return 1;
+    }
+    std::printf("%s set × real time: %.1f\n", set.name, t.audioSeconds / t.render);
+    std::printf("(%s set render/decode: %.2f)\n", set.name, t.render / t.floor);
     return 0;
 }
 
@@ -206,12 +259,8 @@ int runOtherFormats(const QString& home)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runFirstSet()
 {
-    QCoreApplication app(argc, argv);
-    mpg123_init();
     QTemporaryDir home;
     const QString music = home.filePath(QStringLiteral("music"));
     QDir().mkpath(music);
@@ -244,14 +293,41 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "render_mix: the render failed\n");
         return 1;
     }
-    std::printf("render x realtime: %.1f\n", t.audioSeconds / t.render);
+    std::printf("render × real time: %.1f\n", t.audioSeconds / t.render);
     std::printf("render/decode: %.2f\n", t.render / t.floor);
+    return 0;
+}
 
-    QTemporaryDir night;
-    if (runNightSet(night.path()) != 0) {
-        std::fprintf(stderr, "render_mix: the night's set failed\n");
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    mpg123_init();
+    const QStringList named = app.arguments().mid(1);
+    const auto wanted = [&](const char* set) { return named.isEmpty() || named.contains(QLatin1String(set)); };
+    if (wanted("render") && runFirstSet() != 0)
         return 1;
+    if (wanted("night")) {
+        QTemporaryDir night;
+        if (runNightSet(night.path()) != 0) {
+            std::fprintf(stderr, "render_mix: the night's set failed\n");
+            return 1;
+        }
     }
-    QTemporaryDir formats;
-    return runOtherFormats(formats.path());
+    if (wanted("formats")) {
+        QTemporaryDir formats;
+        if (runOtherFormats(formats.path()) != 0)
+            return 1;
+    }
+    for (const RateSet& set : kRateSets) {
+        if (!wanted(set.arg))
+            continue;
+        QTemporaryDir dir;
+        if (runRateSet(dir.path(), set) != 0) {
+            std::fprintf(stderr, "render_mix: the %s set failed\n", set.name);
+            return 1;
+        }
+    }
+    return 0;
 }

@@ -20,8 +20,11 @@ public:
     virtual std::shared_ptr<SoundCard> open(const SoundDeviceEntry& entry) = 0;
 };
 
-// wavDir empty: null cards; otherwise every card writes "<wavDir>/<description>.wav".
-std::unique_ptr<AudioBackend> makeClockBackend(Clock& clock, const QString& wavDir);
+// wavDir empty: null cards; otherwise every card writes "<wavDir>/<description>.wav",
+// or with wavCardId given only that card (the others are null cards).  writeBehind:
+// the files are written on threads of their own (WavFileWriter), for the render.
+std::unique_ptr<AudioBackend> makeClockBackend(Clock& clock, const QString& wavDir, const QString& wavCardId = {},
+                                               bool writeBehind = false);
 // Real cards; a PortAudio that fails to start lists only the primary driver, which
 // then fails to open.
 std::unique_ptr<AudioBackend> makePortAudioBackend();

@@ -171,11 +171,15 @@ bool CardMixer::mixVoice(Voice& v, PcmFrames frames, bool first) noexcept
     else
         avail = cursor < v.sizeFrames ? v.sizeFrames - cursor : 0;
 
+    CardRateStage* const stage = v.rateStage.get();
     if (serial != v.seenSerial) {
-        // Moved: back to the bit-exact path unless the rate still differs.
+        // Moved: back to the bit-exact path unless the rate still differs, and a card-rate
+        // stage starts again from silence.
         v.seenSerial = serial;
         v.resampling = false;
         v.historyFrames = 0;
+        if (stage)
+            stage->restart();
     }
 
     const HundredthsDb volumeDb = v.volumeDb.load(std::memory_order_relaxed);
@@ -196,23 +200,44 @@ bool CardMixer::mixVoice(Voice& v, PcmFrames frames, bool first) noexcept
         v.active = true;
     }
 
+    // The source is the buffer's frames, or those a card-rate stage makes of them; the
+    // voice plays it exactly when its frequency is the source's own speed: the card's
+    // rate, or with a stage, the voice's own rate.
     const std::uint32_t hz = v.frequency.load(std::memory_order_relaxed);
+    const std::uint32_t ownSpeed = stage ? v.format.rate : m_format.rate;
+    const double ratio = std::clamp(double(ownSpeed) / double(hz), kMinRatio, kMaxRatio);
+    PcmFrames srcCursor = cursor;
+    PcmFrames srcAvail = avail;
+    if (stage) {
+        // Enough queued for the pass, the converter's look-ahead and a fade, read from
+        // where the stage stopped reading.  A buffer that ends is followed by silence.
+        const double r = hz == ownSpeed ? 1.0 : ratio;
+        const double want = std::ceil(double(frames) / r + kLeadFrames / std::min(r, 1.0)) + double(kFadeFrames);
+        const PcmFrames ahead = std::min(stage->ahead(), avail);
+        stage->fill(v, cursor + ahead, avail - ahead, PcmFrames(std::min(want, double(CardRateStage::kQueueFrames))),
+                    !v.looping && !v.streaming, m_in.data());
+        srcCursor = 0;
+        srcAvail = stage->queued();
+    }
+
     PcmFrames consumed = 0;
     PcmFrames produced;
-    if (hz != m_format.rate && !v.resampling) {
+    if (hz != ownSpeed && !v.resampling) {
         v.resampling = true;
-        primeResampler(v, std::clamp(double(m_format.rate) / double(hz), kMinRatio, kMaxRatio));
+        primeResampler(v, ratio);
     }
     if (!v.resampling) {
-        produced = renderDirect(v, cursor, avail, frames, m_voiceOut.data(), consumed);
-    } else if (hz == m_format.rate && canLeaveResampler(v, avail, frames)) {
-        produced = renderLeaving(v, cursor, avail, frames, consumed);
+        produced = renderDirect(v, srcCursor, srcAvail, frames, m_voiceOut.data(), consumed);
+    } else if (hz == ownSpeed && canLeaveResampler(v, srcAvail, frames)) {
+        produced = renderLeaving(v, srcCursor, srcAvail, frames, consumed);
     } else {
-        // Back at the card's rate but unable to fade yet (a short pass, little input):
+        // Back at the source's speed but unable to fade yet (a short pass, little input):
         // the converter plays on at ratio 1 and the fade is tried again next pass.
-        const double ratio = std::clamp(double(m_format.rate) / double(hz), kMinRatio, kMaxRatio);
-        produced = renderResampled(v, cursor, avail, frames, ratio, m_voiceOut.data(), consumed);
+        produced = renderResampled(v, srcCursor, srcAvail, frames, ratio, m_voiceOut.data(), consumed);
     }
+    // The cursor moves on by what was heard.
+    if (stage)
+        consumed = stage->consume(consumed);
 
     addScaled(v, m_voiceOut.data(), m_sum.data(), produced, first);
     if (first)
@@ -225,6 +250,9 @@ bool CardMixer::mixVoice(Voice& v, PcmFrames frames, bool first) noexcept
     if (!v.looping && next >= v.sizeFrames) {
         ended = true;
         next = 0;
+        // Played again from the start, a stage starts afresh.
+        if (stage)
+            stage->restart();
     } else {
         next %= v.sizeFrames;
     }
@@ -248,10 +276,15 @@ PcmFrames CardMixer::renderDirect(Voice& v, PcmFrames cursor, PcmFrames avail, P
                                   PcmFrames& consumed) noexcept
 {
     const PcmFrames n = std::min(frames, avail);
-    readFrames(v, cursor, n, m_in.data());
-    toStereo(m_in.data(), v.format.channels, n, out);
+    // A card-rate stage's frames are read where they are queued.
+    const float* src = m_in.data();
+    if (v.rateStage)
+        src = v.rateStage->at(cursor);
+    else
+        readFrames(v, cursor, n, m_in.data());
+    toStereo(src, v.format.channels, n, out);
     // Kept for a converter that may start next.
-    keepHistory(v, m_in.data(), n);
+    keepHistory(v, src, n);
     consumed = n;
     return n;
 }

@@ -57,6 +57,10 @@ public:
 private:
     // Input frames read per converter call.
     static constexpr PcmFrames kInFrames = 1024;
+    // Input the variable converter needs beyond the source position of its next output:
+    // the fastest converter's filter reaches 20 frames ahead at ratios from 1 up (20 /
+    // ratio below), and a few more keep it from running dry.
+    static constexpr double kLeadFrames = 24;
 
     void mixStep(std::int16_t* out, PcmFrames frames) noexcept;
     // Adds (or, when first, writes) one voice into m_sum; false when it is not playing.

@@ -1,5 +1,8 @@
-// The card mixer's converter path: a voice at another rate than the card's goes through
-// libsamplerate, and comes back to the bit-exact path when its rate is the card's again.
+// The card mixer's variable converter: a voice played at another speed than its source's
+// (pitched, or at another rate than the card's without a card-rate stage) goes through
+// libsamplerate's fastest sinc converter, and comes back to the exact path when its
+// speed is the source's again.  The source is the buffer's frames, or the card-rate
+// frames a stage makes of them (CardRateStage).
 //
 // The converter is zero-phase: its output frame j after a reset stands for source
 // position j / ratio from the first frame it was given.  It reads ahead of that position
@@ -15,15 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-// Input the converter needs beyond the source position of its next output: the fastest
-// converter's filter reaches 20 frames ahead at ratios from 1 up (20 / ratio below), and
-// a few more keep it from running dry.
-constexpr double kLeadFrames = 24;
-
-} // namespace
 
 void CardMixer::primeResampler(Voice& v, double ratio) noexcept
 {
@@ -71,7 +65,7 @@ PcmFrames CardMixer::renderResampled(Voice& v, PcmFrames cursor, PcmFrames avail
         // of what is heard.  At least a frame, so a short lead only costs another call.
         const double want = std::ceil(double(frames - produced) / ratio + lead - v.srcLag);
         const PcmFrames n = std::min({ avail - consumed, kInFrames, PcmFrames(std::max(1.0, want)) });
-        readFrames(v, cursor + consumed, n, m_in.data());
+        readSource(v, cursor + consumed, n, m_in.data());
         SRC_DATA d {};
         d.data_in = m_in.data();
         d.input_frames = long(n);
@@ -114,7 +108,7 @@ PcmFrames CardMixer::renderLeaving(Voice& v, PcmFrames cursor, PcmFrames avail, 
     const auto lag = PcmFrames(std::lround(v.srcLag));
     float* direct = m_fade.data();
     std::memcpy(direct, v.history + std::size_t(v.historyFrames - lag) * ch, std::size_t(lag) * ch * sizeof(float));
-    readFrames(v, cursor, kFadeFrames - lag, direct + std::size_t(lag) * ch);
+    readSource(v, cursor, kFadeFrames - lag, direct + std::size_t(lag) * ch);
 
     float* out = m_voiceOut.data();
     PcmFrames used = 0;

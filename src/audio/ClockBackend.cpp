@@ -39,7 +39,8 @@ public:
         m_worker->stop();
         if (m_wav) {
             writePiece();
-            m_wav->close();
+            if (!m_wav->close())
+                qDebug() << "Sound card" << m_card.id() << "stopped: the wave file cannot be written";
         }
     }
 
@@ -100,9 +101,11 @@ private:
 
 class ClockBackend final : public AudioBackend {
 public:
-    ClockBackend(Clock& clock, const QString& wavDir)
+    ClockBackend(Clock& clock, const QString& wavDir, const QString& wavCardId, bool writeBehind)
         : m_clock(clock)
         , m_wavDir(wavDir)
+        , m_wavCardId(wavCardId)
+        , m_writeBehind(writeBehind)
     {
     }
 
@@ -118,9 +121,10 @@ public:
     std::shared_ptr<SoundCard> open(const SoundDeviceEntry& entry) override
     {
         std::unique_ptr<WavFileWriter> wav;
-        if (!m_wavDir.isEmpty()) {
+        if (!m_wavDir.isEmpty() && (m_wavCardId.isEmpty() || entry.id == m_wavCardId)) {
             wav = std::make_unique<WavFileWriter>();
-            if (!QDir().mkpath(m_wavDir) || !wav->open(m_wavDir + QLatin1Char('/') + entry.description + ".wav", kCardFormat))
+            if (!QDir().mkpath(m_wavDir) || !wav->open(m_wavDir + QLatin1Char('/') + entry.description + ".wav", kCardFormat,
+                                                       m_writeBehind))
                 return nullptr;
         }
         auto card = std::make_shared<SoundCard>(entry.id, kCardFormat);
@@ -131,11 +135,14 @@ public:
 private:
     Clock& m_clock;
     QString m_wavDir;
+    QString m_wavCardId; // empty: every card
+    bool m_writeBehind;
 };
 
 } // namespace
 
-std::unique_ptr<AudioBackend> makeClockBackend(Clock& clock, const QString& wavDir)
+std::unique_ptr<AudioBackend> makeClockBackend(Clock& clock, const QString& wavDir, const QString& wavCardId,
+                                               bool writeBehind)
 {
-    return std::make_unique<ClockBackend>(clock, wavDir);
+    return std::make_unique<ClockBackend>(clock, wavDir, wavCardId, writeBehind);
 }

@@ -35,6 +35,18 @@ inline void readFrames(const Voice& v, PcmFrames pos, PcmFrames n, float* dst) n
     }
 }
 
+// n frames of what the mixer plays the voice from, from source frame pos: the buffer's
+// own frames, or, for a voice with a card-rate stage, the stage's queued frames (pos 0
+// is the oldest).
+inline void readSource(const Voice& v, PcmFrames pos, PcmFrames n, float* dst) noexcept
+{
+    if (v.rateStage) {
+        std::memcpy(dst, v.rateStage->at(pos), std::size_t(n) * v.format.channels * sizeof(float));
+        return;
+    }
+    readFrames(v, pos, n, dst);
+}
+
 // Own layout to interleaved stereo (mono goes to both sides).
 inline void toStereo(const float* src, std::uint32_t channels, PcmFrames n, float* dst) noexcept
 {
@@ -46,7 +58,7 @@ inline void toStereo(const float* src, std::uint32_t channels, PcmFrames n, floa
         dst[2 * i] = dst[2 * i + 1] = src[i];
 }
 
-// Appends n frames just read from the buffer (own layout) to the voice's history, which
+// Appends n frames just read from the source (own layout) to the voice's history, which
 // keeps the newest Voice::kHistoryFrames.
 inline void keepHistory(Voice& v, const float* frames, PcmFrames n) noexcept
 {

@@ -46,7 +46,9 @@ bool CSoundBuffer::Create(CSoundDevice& device, const PcmFormat& format, bool lo
     m_bLooping = looping;
     if (!device.IsOk() || !device.card())
         return false;
-    auto voice = format.isValid() && size > 0 ? std::make_unique<Voice>(format, size, looping, m_bStreaming) : nullptr;
+    auto voice = format.isValid() && size > 0 ? std::make_unique<Voice>(format, size, looping, m_bStreaming,
+                                                                                    device.card()->mixer().format().rate)
+                                                          : nullptr;
     if (!voice || !voice->resampler || !device.card()->mixer().attach(voice.get())) {
         m_messages.inform(QStringLiteral("Error creating sound buffer"));
         return false;

@@ -17,6 +17,10 @@ CStreamBuffer::CStreamBuffer(CSoundDevice& device, const PcmFormat& format, PcmB
 
 void CStreamBuffer::publish(PcmBytes cursor, PcmBytes readable)
 {
+    // The mixer starts a card-rate stage afresh when it sees the move: a converter must
+    // be ready for it (this may take a few milliseconds when the last one is spent).
+    if (m_pVoice->rateStage)
+        m_pVoice->rateStage->prepare();
     // The serial first: a mixing pass that read the old state then sees its advance is
     // stale and drops it instead of overwriting this position.
     m_pVoice->seekSerial.fetch_add(1);

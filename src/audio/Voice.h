@@ -7,6 +7,7 @@
 // of a stream buffer (the mixer never reads past the end of the written data), or while
 // the buffer is stopped (Stop waits for a mixing pass in progress).
 
+#include "audio/CardRateStage.h"
 #include "audio/PcmFormat.h"
 #include "audio/VolumeCurve.h"
 
@@ -17,7 +18,8 @@
 #include <memory>
 
 struct Voice {
-    Voice(const PcmFormat& format, PcmBytes size, bool looping, bool streaming);
+    // cardRate: the rate of the card it plays on.
+    Voice(const PcmFormat& format, PcmBytes size, bool looping, bool streaming, std::uint32_t cardRate);
     ~Voice();
     Voice(const Voice&) = delete;
     Voice& operator=(const Voice&) = delete;
@@ -41,6 +43,10 @@ struct Voice {
     // bytes the writer is filling.
     const bool streaming;
     const std::unique_ptr<std::uint8_t[]> bytes;
+    // At another rate than the card's (within a factor of 16): the fixed converter to
+    // the card's rate, whose queued frames the mixer then reads as its source.  Its
+    // prepare() is the owner's; everything else the mixer's.
+    const std::unique_ptr<CardRateStage> rateStage;
 
     // Control, written by the owner.
     std::atomic<bool> playing { false };
@@ -54,19 +60,21 @@ struct Voice {
     std::atomic<float> makeup { 1.0f };
 
     // Mixer only.
-    SRC_STATE* resampler = nullptr;  // created with the voice, used only while pitched
-    // On the converter: from the first pass at another rate until a seek, or until the
-    // rate is back to the card's and the mixer has faded back to the bit-exact path.
+    // The variable converter, created with the voice, used only while the voice plays at
+    // another speed than its source's (pitched, or at another rate without a stage).
+    SRC_STATE* resampler = nullptr;
+    // On the converter: from the first pass at another speed until a seek, or until the
+    // speed is back to the source's and the mixer has faded back to the exact path.
     bool resampling = false;
     bool active = false;             // was mixed in the previous pass
     std::uint32_t seenSerial = 0;
     PcmFrames discardOut = 0;        // output frames of the resampler's priming still to drop
-    double srcRatio = 0;             // the converter's ratio (card rate / voice rate)
+    double srcRatio = 0;             // the converter's output frames per source frame
     // Frames the converter has taken beyond the source position of its next output frame
     // (it reads ahead for its filter).  Fractional: that position moves by 1/ratio a frame.
     double srcLag = 0;
-    // The last frames read from the buffer, ending at the play cursor (own channel layout,
-    // 16-bit scale).  The converter starts from them when the rate changes, and the
+    // The last frames read from the source, ending at its read position (own channel
+    // layout, 16-bit scale).  The converter starts from them when the rate changes, and the
     // bit-exact path takes its first frames from them when the converter is left, so
     // each path joins on to the other.
     static constexpr PcmFrames kHistoryFrames = 64;

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // The WAV encoder over any output that can seek (a file, a buffer in memory).
@@ -27,6 +28,7 @@ public:
     // Rewrites the sizes to cover every byte appended so far.
     bool updateHeader();
     std::uint64_t dataBytes() const { return m_dataBytes; }
+    std::uint32_t channels() const { return m_format.channels; }
 
 private:
     QIODevice& m_out;
@@ -36,22 +38,40 @@ private:
 };
 
 // A WAV file of its own, for the wav: sound cards.
+//
+// Write-behind (the render's main card): append() copies its piece and hands it to a
+// thread of the writer's own, so the caller mixes on while the file system takes the
+// piece; it waits only while kBehindPieces pieces are still unwritten.  A failed write
+// shows in the append, updateHeader or close that follows it.  updateHeader() and
+// close() first wait until every piece is written.
 class WavFileWriter {
 public:
-    WavFileWriter() = default;
+    static constexpr int kBehindPieces = 4;
+
+    WavFileWriter();
     ~WavFileWriter();
     WavFileWriter(const WavFileWriter&) = delete;
     WavFileWriter& operator=(const WavFileWriter&) = delete;
 
     // Creates (truncates) the file and writes a header for no data.
-    bool open(const QString& path, const PcmFormat& format);
+    bool open(const QString& path, const PcmFormat& format, bool writeBehind = false);
     bool append(const std::int16_t* samples, PcmFrames frames);
     bool updateHeader();
-    void close();
+    // False when anything could not be written.
+    bool close();
 
-    std::uint64_t dataBytes() const { return m_encoder ? m_encoder->dataBytes() : 0; }
+    // Bytes handed over (written, or queued to be written behind).
+    std::uint64_t dataBytes() const { return m_handedBytes; }
 
 private:
+    struct Behind;
+    void writeBehindLoop();
+    // Write-behind: until no piece is left to write; false when one failed.
+    bool drain();
+
     QFile m_file;
     std::optional<WavEncoder> m_encoder;
+    std::uint64_t m_handedBytes = 0;
+    bool m_failed = false;
+    std::unique_ptr<Behind> m_behind;
 };

@@ -1,5 +1,7 @@
 #include "library/CSongArray.h"
 
+#include <algorithm>
+
 CSongArray::~CSongArray()
 {
     // Records must not call back into a half-destroyed array, nor kept ones into none.
@@ -13,13 +15,15 @@ CSongRecord* CSongArray::Add(std::unique_ptr<CSongRecord> record)
     raw->m_pOwner = this;
     m_owned->push_back(std::move(record));
     m_order.push_back(raw);
-    indexAppended(GetSize() - 1);
+    ++m_nContentVersion;
+    indexAppended(raw);
     return raw;
 }
 
 void CSongArray::RemoveAll()
 {
     ++m_nGeneration;
+    ++m_nContentVersion;
     m_order.clear();
     if (m_owned.use_count() > 1) {
         // Kept: they live on, no longer the array's.
@@ -32,86 +36,73 @@ void CSongArray::RemoveAll()
     m_byId.clear();
     m_byPath.clear();
     m_byFileName.clear();
-    m_bIdIndexValid = false;
-    m_bNameIndexesValid = false;
 }
 
 void CSongArray::Rearrange(const std::function<void(std::span<CSongRecord*>)>& permute)
 {
     permute(std::span<CSongRecord*>(m_order));
-    invalidateIndexes();
+    ++m_nContentVersion;
+    // A key of one record still finds it; only which of several records is first moves.
+    if (m_byId.repeats)
+        m_byId.clear();
+    if (m_byPath.repeats)
+        m_byPath.clear();
+    if (m_byFileName.repeats)
+        m_byFileName.clear();
 }
 
 void CSongArray::invalidateIndexes()
 {
-    m_bIdIndexValid = false;
-    m_bNameIndexesValid = false;
-}
-
-void CSongArray::indexAppended(qsizetype pos) const
-{
-    const CSongRecord* r = m_order[size_t(pos)];
-    // An existing key keeps its earlier (first) position.
-    if (m_bIdIndexValid && !m_byId.contains(r->GetSongId()))
-        m_byId.insert(r->GetSongId(), pos);
-    if (m_bNameIndexesValid) {
-        const QString path = r->GetFullPath();
-        if (!m_byPath.contains(path))
-            m_byPath.insert(path, pos);
-        if (!m_byFileName.contains(r->GetFileName()))
-            m_byFileName.insert(r->GetFileName(), pos);
-    }
-}
-
-void CSongArray::buildIdIndex() const
-{
+    ++m_nContentVersion;
     m_byId.clear();
-    m_byId.reserve(GetSize());
-    // From the last to the first, so that the first position of a key is what stays.
-    for (qsizetype i = GetSize() - 1; i >= 0; --i)
-        m_byId.insert(m_order[size_t(i)]->GetSongId(), i);
-    m_bIdIndexValid = true;
-}
-
-void CSongArray::buildNameIndexes() const
-{
     m_byPath.clear();
     m_byFileName.clear();
-    m_byPath.reserve(GetSize());
-    m_byFileName.reserve(GetSize());
-    for (qsizetype i = GetSize() - 1; i >= 0; --i) {
-        const CSongRecord* r = m_order[size_t(i)];
-        m_byPath.insert(r->GetFullPath(), i);
-        m_byFileName.insert(r->GetFileName(), i);
-    }
-    m_bNameIndexesValid = true;
+}
+
+void CSongArray::indexAppended(CSongRecord* r) const
+{
+    if (m_byId.valid)
+        m_byId.add(r->GetSongId(), r);
+    if (m_byPath.valid)
+        m_byPath.add(r->GetFullPath(), r);
+    if (m_byFileName.valid)
+        m_byFileName.add(r->GetFileName(), r);
+}
+
+template <typename Key, typename KeyOf>
+void CSongArray::build(Index<Key>& index, KeyOf keyOf) const
+{
+    index.clear();
+    index.first.reserve(GetSize());
+    for (CSongRecord* r : m_order)
+        index.add(keyOf(*r), r);
+    index.valid = true;
 }
 
 qsizetype CSongArray::IndexOfId(std::int32_t id) const
 {
-    if (!m_bIdIndexValid)
-        buildIdIndex();
-    return m_byId.value(id, -1);
+    const CSongRecord* song = FindById(id);
+    const auto it = std::find(m_order.begin(), m_order.end(), song);
+    return song && it != m_order.end() ? qsizetype(it - m_order.begin()) : -1;
 }
 
 CSongRecord* CSongArray::FindById(std::int32_t id) const
 {
-    const qsizetype i = IndexOfId(id);
-    return i < 0 ? nullptr : m_order[size_t(i)];
+    if (!m_byId.valid)
+        build(m_byId, [](const CSongRecord& r) { return r.GetSongId(); });
+    return m_byId.first.value(id, nullptr);
 }
 
 CSongRecord* CSongArray::FindByPath(const QString& fullPath) const
 {
-    if (!m_bNameIndexesValid)
-        buildNameIndexes();
-    const qsizetype i = m_byPath.value(fullPath, -1);
-    return i < 0 ? nullptr : m_order[size_t(i)];
+    if (!m_byPath.valid)
+        build(m_byPath, [](const CSongRecord& r) { return r.GetFullPath(); });
+    return m_byPath.first.value(fullPath, nullptr);
 }
 
 CSongRecord* CSongArray::FindByFileName(const QString& fileName) const
 {
-    if (!m_bNameIndexesValid)
-        buildNameIndexes();
-    const qsizetype i = m_byFileName.value(fileName, -1);
-    return i < 0 ? nullptr : m_order[size_t(i)];
+    if (!m_byFileName.valid)
+        build(m_byFileName, [](const CSongRecord& r) { return r.GetFileName(); });
+    return m_byFileName.first.value(fileName, nullptr);
 }

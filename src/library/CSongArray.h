@@ -3,10 +3,12 @@
 //
 // Songs are found by identifier (play list entries, the played list, the headphone
 // player), and by full path or file name (loading a play list file).  The answer is
-// always the first record in array order, but no look-up walks the array: the indexes
-// below map each key to its first position.  They are rebuilt after anything that can
-// move a record or change a key (a reorder, a change of identifier, directory or file
-// name) on the next look-up, and kept up to date by appends once built.
+// always the first record in array order, but no look-up walks the array: each index
+// below maps a key to its first record, is built on its first look-up, and is kept up to
+// date by appends.  A change of identifier, directory or file name rebuilds them on the
+// next look-up.  A reorder (sorting the list) changes nothing for a key that one record
+// holds, so it rebuilds only an index that has a key of several records (file names
+// often repeat; paths and identifiers do not).
 //
 // User-interface thread only.
 
@@ -46,13 +48,16 @@ public:
     // Changes whenever records are deleted: a pointer to a record taken before stays
     // valid while this stays the same.
     std::uint64_t Generation() const { return m_nGeneration; }
+    // Changes whenever a record is added, deleted, moved or edited: what was read from
+    // the records stays right while this stays the same.
+    std::uint64_t ContentVersion() const { return m_nContentVersion; }
     // Reorders the songs in place (sorting the library).  permute must only rearrange
     // the pointers it is given: never drop, duplicate or replace one.
     void Rearrange(const std::function<void(std::span<CSongRecord*>)>& permute);
 
     // The first record with this identifier, or nullptr.
     CSongRecord* FindById(std::int32_t id) const;
-    // Its position, or -1.
+    // Its position, or -1 (a walk of the array).
     qsizetype IndexOfId(std::int32_t id) const;
     // The first record whose directory followed by file name equals path exactly.
     CSongRecord* FindByPath(const QString& fullPath) const;
@@ -61,22 +66,46 @@ public:
 
     // Called by an owned record whose identifier, directory or file name changed.
     void invalidateIndexes();
+    // Called by an owned record whose other fields changed.
+    void recordChanged() { ++m_nContentVersion; }
 
 private:
-    void buildIdIndex() const;
-    void buildNameIndexes() const;
-    void indexAppended(qsizetype pos) const;
+    // One key's index: the first record of each key.  Built on the first look-up, so
+    // loading or scanning many thousands of songs does not pay for it.
+    template <typename Key>
+    struct Index {
+        QHash<Key, CSongRecord*> first;
+        bool valid = false;
+        bool repeats = false; // some key belongs to several records
+
+        void clear()
+        {
+            first.clear();
+            valid = false;
+            repeats = false;
+        }
+        // An appended record: an existing key keeps its earlier record.
+        void add(const Key& key, CSongRecord* record)
+        {
+            CSongRecord*& slot = first[key];
+            if (slot)
+                repeats = true;
+            else
+                slot = record;
+        }
+    };
+
+    template <typename Key, typename KeyOf>
+    void build(Index<Key>& index, KeyOf keyOf) const;
+    void indexAppended(CSongRecord* record) const;
 
     using Records = std::vector<std::unique_ptr<CSongRecord>>;
     std::shared_ptr<Records> m_owned = std::make_shared<Records>(); // creation order, never reordered
     std::vector<CSongRecord*> m_order;                 // database order
     std::uint64_t m_nGeneration = 0;
+    std::uint64_t m_nContentVersion = 0;
 
-    mutable QHash<std::int32_t, qsizetype> m_byId;
-    mutable QHash<QString, qsizetype> m_byPath;
-    mutable QHash<QString, qsizetype> m_byFileName;
-    // Built on the first look-up, so loading or scanning many thousands of songs does
-    // not pay for them.
-    mutable bool m_bIdIndexValid = false;
-    mutable bool m_bNameIndexesValid = false;
+    mutable Index<std::int32_t> m_byId;
+    mutable Index<QString> m_byPath;
+    mutable Index<QString> m_byFileName;
 };

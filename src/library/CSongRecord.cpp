@@ -74,6 +74,12 @@ void CSongRecord::keyChanged()
         m_pOwner->invalidateIndexes();
 }
 
+void CSongRecord::touched()
+{
+    if (m_pOwner)
+        m_pOwner->recordChanged();
+}
+
 void CSongRecord::SetSongId(std::int32_t id)
 {
     m_nSongId = id;

@@ -7,9 +7,10 @@
 // SongText.h).  The directory always ends with "/"; the full path is the directory
 // followed by the file name.
 //
-// A record that lives in a CSongArray tells the array when its identifier, directory or
-// file name changes, so the array's look-up indexes stay right.  Copies (the find
-// dialog's private ones) belong to no array.
+// A record that lives in a CSongArray tells the array when any field changes (so that
+// what was read from the records is known to be stale), and in particular when its
+// identifier, directory or file name changes, so the array's look-up indexes stay right.
+// Copies (the find dialog's private ones) belong to no array.
 
 #include <QString>
 #include <QStringView>
@@ -46,28 +47,32 @@ public:
     bool Serialize(SongArchiveReader& in);
 
     QString GetTitle() const { return m_strTitle; }
-    void SetTitle(const QString& title) { m_strTitle = title; }
+    void SetTitle(const QString& title) { m_strTitle = title; touched(); }
     std::int32_t GetSongId() const { return m_nSongId; }
     void SetSongId(std::int32_t id);
     QString GetDirectory() const { return m_strDirectory; }
     void SetDirectory(const QString& directory);
     std::int32_t GetYear() const { return m_nYear; }
-    void SetYear(std::int32_t year) { m_nYear = year; }
+    void SetYear(std::int32_t year) { m_nYear = year; touched(); }
     QString GetFileName() const { return m_strFileName; }
     void SetFileName(const QString& fileName);
     // Milliseconds into the song at which the main player starts it; 0 from the beginning.
     std::int32_t GetStartPosition() const { return m_nStartPosition; }
-    void SetStartPosition(std::int32_t ms) { m_nStartPosition = ms; }
+    void SetStartPosition(std::int32_t ms) { m_nStartPosition = ms; touched(); }
     QString GetGenre() const { return m_strGenre; }
-    void SetGenre(const QString& genre) { m_strGenre = genre; }
+    void SetGenre(const QString& genre) { m_strGenre = genre; touched(); }
     // The BPM the DJ gave: from the tag, the tag editor or the BPM counter; 0 when none.
     // This is the one the database and the tag keep.
     std::int32_t GetBpm() const { return m_nBpm; }
-    void SetBpm(std::int32_t bpm) { m_nBpm = bpm; }
+    void SetBpm(std::int32_t bpm) { m_nBpm = bpm; touched(); }
     // The tempo the analysis found (0 when none); kept by the analysis's own store,
     // never in the database or the tag.
     double GetDetectedBpm() const { return m_dDetectedBpm; }
-    void SetDetectedBpm(double bpm) { m_dDetectedBpm = bpm > 0.0 && bpm <= SongRange::MaxBpm ? bpm : 0.0; }
+    void SetDetectedBpm(double bpm)
+    {
+        m_dDetectedBpm = bpm > 0.0 && bpm <= SongRange::MaxBpm ? bpm : 0.0;
+        touched();
+    }
     // The tempo the program goes by (list, sort, find, pitch matching): the given BPM
     // when there is one, else the detected one, else 0.
     double GetTempo() const { return m_nBpm != 0 ? double(m_nBpm) : m_dDetectedBpm; }
@@ -82,11 +87,18 @@ public:
     static constexpr int kTempoTextMax = 24;
     QStringView TempoText(std::array<QChar, kTempoTextMax>& buffer) const;
     QString GetArtist() const { return m_strArtist; }
-    void SetArtist(const QString& artist) { m_strArtist = artist; }
+    void SetArtist(const QString& artist) { m_strArtist = artist; touched(); }
     QString GetAlbum() const { return m_strAlbum; }
-    void SetAlbum(const QString& album) { m_strAlbum = album; }
+    void SetAlbum(const QString& album) { m_strAlbum = album; touched(); }
 
     QString GetFullPath() const { return m_strDirectory + m_strFileName; }
+
+    // The texts without a copy, valid while the record and the field stay unchanged.
+    QStringView FileNameView() const { return m_strFileName; }
+    QStringView DirectoryView() const { return m_strDirectory; }
+    QStringView ArtistView() const { return m_strArtist; }
+    QStringView GenreView() const { return m_strGenre; }
+    QStringView AlbumView() const { return m_strAlbum; }
 
 private:
     friend class CSongArray;
@@ -95,6 +107,7 @@ private:
     static void fileOrder(Archive& archive, Record& record);
     void fieldsFrom(const CSongRecord& other);
     void keyChanged();
+    void touched();
 
     QString m_strTitle;
     std::int32_t m_nSongId = 0; // every creator sets it

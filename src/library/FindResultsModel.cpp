@@ -37,8 +37,13 @@ void FindResultsModel::Search(const QString& text, FindType type, FindMode mode)
     m_results.clear();
     m_strSearchText = text;
     m_kept = m_songs.KeepRecords();
-    m_found = findSongs(m_songs, text, type, mode);
-    m_results.resize(m_found.size());
+    if (text.isEmpty()) {
+        m_found.clear();
+    } else {
+        if (!m_index.fits(m_songs, type))
+            m_index.build(m_songs, type);
+        m_index.find(text, mode, m_found);
+    }
     m_nRows = int(m_found.size());
     endResetModel();
 }
@@ -64,7 +69,7 @@ const CSongRecord* FindResultsModel::ResultAt(int row) const
 {
     if (row < 0 || row >= GetCount())
         return nullptr;
-    std::unique_ptr<CSongRecord>& copy = m_results[size_t(row)];
+    std::unique_ptr<CSongRecord>& copy = m_results[row];
     if (!copy)
         copy = findResultCopy(*m_found[size_t(row)]);
     return copy.get();

@@ -18,7 +18,7 @@
 #include <QAbstractTableModel>
 
 #include <memory>
-
+#include <unordered_map>
 #include <vector>
 
 class CSongArray;
@@ -49,9 +49,12 @@ public:
 
 private:
     const CSongArray& m_songs;
-    std::shared_ptr<const void> m_kept;                          // the records found in, kept alive
-    std::vector<const CSongRecord*> m_found;                     // in library order
-    mutable std::vector<std::unique_ptr<CSongRecord>> m_results; // their copies, made when first needed
+    FindFieldIndex m_index;                  // the last type searched
+    std::shared_ptr<const void> m_kept;      // the records found in, kept alive
+    std::vector<const CSongRecord*> m_found; // in library order
+    // Their copies by row, made when first needed: a keystroke that finds 100,000 songs
+    // touches only the rows shown.
+    mutable std::unordered_map<int, std::unique_ptr<CSongRecord>> m_results;
     QString m_strSearchText;
     int m_nRows = 0;
 };

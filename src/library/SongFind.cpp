@@ -2,6 +2,11 @@
 
 #include "library/CSongArray.h"
 
+#include <QByteArrayMatcher>
+#include <QStringMatcher>
+
+#include <algorithm>
+
 namespace {
 
 char16_t folded(char16_t c)
@@ -19,33 +24,21 @@ QString foldedText(QStringView text)
     return out;
 }
 
-// needle is case-folded already; the field is folded character by character as it is
-// compared, so nothing is allocated per song.
-bool startsWithFolded(QStringView field, QStringView needle)
+// The text field a type searches (not the BPM, which is a number).
+QStringView fieldOf(const CSongRecord& song, FindType type)
 {
-    if (needle.size() > field.size())
-        return false;
-    for (qsizetype i = 0; i < needle.size(); ++i)
-        if (folded(field[i].unicode()) != needle[i].unicode())
-            return false;
-    return true;
-}
-
-bool containsFolded(QStringView field, QStringView needle)
-{
-    const qsizetype n = needle.size();
-    const char16_t first = needle[0].unicode();
-    for (qsizetype i = 0; i + n <= field.size(); ++i)
-        if (folded(field[i].unicode()) == first && startsWithFolded(field.sliced(i), needle))
-            return true;
-    return false;
-}
-
-bool matchesFolded(QStringView field, QStringView needle, FindMode mode)
-{
-    if (needle.isEmpty())
-        return false;
-    return mode == FindMode::Beginning ? startsWithFolded(field, needle) : containsFolded(field.trimmed(), needle);
+    switch (type) {
+    case FindType::Artist:
+        return song.ArtistView();
+    case FindType::Genre:
+        return song.GenreView();
+    case FindType::Album:
+        return song.AlbumView();
+    case FindType::SongTitle:
+    case FindType::Bpm:
+        break;
+    }
+    return song.FileNameView();
 }
 
 } // namespace
@@ -77,7 +70,12 @@ const FindTypeInfo& findTypeInfo(FindType type)
 
 bool findMatches(QStringView field, QStringView text, FindMode mode)
 {
-    return matchesFolded(field, foldedText(text), mode);
+    if (text.isEmpty())
+        return false;
+    const QString needle = foldedText(text);
+    if (mode == FindMode::Beginning)
+        return foldedText(field).startsWith(needle);
+    return foldedText(field.trimmed()).contains(needle);
 }
 
 std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song)
@@ -96,34 +94,119 @@ std::unique_ptr<CSongRecord> findResultCopy(const CSongRecord& song)
 
 std::vector<const CSongRecord*> findSongs(const CSongArray& songs, const QString& text, FindType type, FindMode mode)
 {
-    std::vector<const CSongRecord*> results;
     if (text.isEmpty())
-        return results;
-    const QString needle = foldedText(text);
+        return {};
+    FindFieldIndex index;
+    index.build(songs, type);
+    std::vector<const CSongRecord*> found;
+    index.find(text, mode, found);
+    return found;
+}
+
+bool FindFieldIndex::fits(const CSongArray& songs, FindType type) const
+{
+    return m_bBuilt && m_pSongs == &songs && m_type == type && m_nVersion == songs.ContentVersion();
+}
+
+void FindFieldIndex::build(const CSongArray& songs, FindType type)
+{
+    m_bBuilt = true;
+    m_type = type;
+    m_pSongs = &songs;
+    m_nVersion = songs.ContentVersion();
+    const auto n = size_t(songs.GetSize());
+    m_songs.assign(songs.begin(), songs.end());
+    m_start.resize(n + 1);
+    m_lead.resize(n);
+    m_trail.resize(n);
+    m_text.clear();
+    m_latin1.clear();
     std::array<QChar, CSongRecord::kTempoTextMax> buffer;
-    for (const CSongRecord* song : songs) {
-        bool match = false;
-        switch (type) {
-        case FindType::SongTitle:
-            match = matchesFolded(song->GetFileName(), needle, mode);
-            break;
-        case FindType::Artist:
-            match = matchesFolded(song->GetArtist(), needle, mode);
-            break;
-        case FindType::Genre:
-            match = matchesFolded(song->GetGenre(), needle, mode);
-            break;
-        case FindType::Bpm:
-            match = matchesFolded(song->TempoText(buffer), needle, mode);
-            break;
-        case FindType::Album:
-            match = matchesFolded(song->GetAlbum(), needle, mode);
-            break;
+    // Measured first, so the text is allocated once.
+    qsizetype total = 0;
+    for (const CSongRecord* song : songs)
+        total += type == FindType::Bpm ? qsizetype(buffer.size()) : fieldOf(*song, type).size();
+    m_text.reserve(total);
+    char16_t widest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const CSongRecord& song = *m_songs[i];
+        const QStringView field = type == FindType::Bpm ? song.TempoText(buffer) : fieldOf(song, type);
+        m_start[i] = m_text.size();
+        const QStringView trimmed = field.trimmed();
+        const qsizetype lead = trimmed.isEmpty() ? field.size() : trimmed.data() - field.data();
+        // A field longer than 65535 characters keeps its white space in the count it
+        // cannot hold; such a field is no tag anyone typed.
+        m_lead[i] = std::uint16_t(std::min<qsizetype>(lead, 0xFFFF));
+        m_trail[i] = std::uint16_t(std::min<qsizetype>(field.size() - lead - trimmed.size(), 0xFFFF));
+        const qsizetype at = m_text.size();
+        m_text.resize(at + field.size());
+        QChar* out = m_text.data() + at;
+        for (qsizetype k = 0; k < field.size(); ++k) {
+            const char16_t c = folded(field[k].unicode());
+            widest = std::max(widest, c);
+            out[k] = QChar(c);
         }
-        if (match)
-            results.push_back(song);
     }
-    return results;
+    m_start[n] = m_text.size();
+    // Most libraries are written in Latin-1's letters: then the text is kept as bytes,
+    // half the memory to search.
+    if (widest <= 0xFF) {
+        m_latin1 = m_text.toLatin1();
+        m_text = QString();
+    }
+}
+
+template <typename Text, typename Matcher>
+void FindFieldIndex::findIn(Text all, const Matcher& matcher, qsizetype n,
+                            std::vector<const CSongRecord*>& results) const
+{
+    // One search through the whole text; a hit counts when it lies inside one song's
+    // trimmed field, and the search then goes on at the next song.
+    const size_t songs = m_songs.size();
+    size_t song = 0;
+    qsizetype from = 0;
+    while (song < songs) {
+        const qsizetype hit = matcher.indexIn(all, from);
+        if (hit < 0)
+            break;
+        while (m_start[song + 1] <= hit)
+            ++song;
+        const qsizetype begin = m_start[song] + m_lead[song];
+        const qsizetype end = m_start[song + 1] - m_trail[song];
+        if (hit >= begin && hit + n <= end) {
+            results.push_back(m_songs[song]);
+            from = m_start[++song];
+        } else {
+            from = std::max(hit + 1, std::min(begin, end));
+        }
+    }
+}
+
+void FindFieldIndex::find(const QString& text, FindMode mode, std::vector<const CSongRecord*>& results) const
+{
+    results.clear();
+    if (text.isEmpty() || !m_bBuilt)
+        return;
+    const QString needle = foldedText(text);
+    const qsizetype n = needle.size();
+    const bool latin1 = m_text.isNull();
+    if (latin1 && std::any_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() > 0xFF; }))
+        return; // a letter no song's field holds
+    if (mode == FindMode::Beginning) {
+        const QByteArray bytes = latin1 ? needle.toLatin1() : QByteArray();
+        for (size_t i = 0; i < m_songs.size(); ++i) {
+            if (m_start[i + 1] - m_start[i] < n)
+                continue;
+            if (latin1 ? QByteArrayView(m_latin1).sliced(m_start[i], n) == bytes
+                       : QStringView(m_text).sliced(m_start[i], n) == needle)
+                results.push_back(m_songs[i]);
+        }
+        return;
+    }
+    if (latin1)
+        findIn(QByteArrayView(m_latin1), QByteArrayMatcher(needle.toLatin1()), n, results);
+    else
+        findIn(QStringView(m_text), QStringMatcher(needle, Qt::CaseSensitive), n, results);
 }
 
 QString findColumnHeader(int column)

@@ -266,6 +266,77 @@ TEST(CardOutput, EightBitMonoAtAnotherRateIsConverted)
     EXPECT_NEAR(double(stream.buffer.GetPlayCursor()), 11025.0, 64.0);
 }
 
+TEST(CardOutput, AtAnotherRateTheCardKeepsThePassBandAndDropsWhatItCannotCarry)
+{
+    // A song at another rate is converted to the card's: tones up to 19 kHz keep their
+    // level; a tone above the card's 22.05 kHz limit, or the image a tone would leave
+    // above the song's own limit, is gone (below half a step of the 16-bit output).
+    struct Case {
+        std::uint32_t rate;
+        double hz;
+        double level;      // the tone's amplitude heard, against the song's
+        double image = 0;  // where an unwanted copy would be heard, if anywhere
+    };
+    const Case cases[] = {
+        { 48000, 1000, 1.0 },
+        { 48000, 19000, 1.0 },
+        { 48000, 23000, 0.0 },
+        { 22050, 1000, 1.0, 21050 },
+        { 22050, 9500, 1.0, 12550 },
+        { 96000, 15000, 1.0 },
+        { 96000, 30000, 0.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.hz << " Hz tone");
+        WavCardRig rig;
+        const PcmFormat f { c.rate, 16, 2 };
+        PlayingStream stream(rig, f, sinePcm(f, c.hz, 0.5, f.rate));
+        rig.clock.advance(600);
+        const WavData wav = rig.output();
+        const int from = 4410;
+        const int count = 17640;
+        const double full = 0.5 * 32767;
+        EXPECT_NEAR(toneAmplitude(wav, 0, from, count, c.hz) / full, c.level, 0.005);
+        if (c.level == 0) {
+            EXPECT_LE(peak(wav, 0, from, count), 1);
+        }
+        if (c.image > 0) {
+            EXPECT_LT(toneAmplitude(wav, 0, from, count, c.image), 1.0);
+        }
+    }
+}
+
+TEST(CardOutput, AMovedCursorAtAnotherRateStartsTheConversionAfresh)
+{
+    // Each move plays on from the new place alone: a move into silence is silent from
+    // the first frame mixed after it, with nothing of the tone before it trailing on,
+    // however often the cursor moves.
+    WavCardRig rig;
+    const PcmFormat f { 48000, 16, 2 };
+    CStreamBuffer buffer(rig.device, f, f.bytesPerSecond());
+    const QByteArray toneBytes = sinePcm(f, 1000, 0.5, 9600);
+    const QByteArray silence(qsizetype(f.framesToBytes(9600)), '\0');
+    buffer.Write(PcmBytes(toneBytes.size()), toneBytes.constData());
+    buffer.Play();
+    int moved = 0;
+    for (int move = 0; move < 4; ++move) {
+        rig.clock.advance(100);
+        const bool toSilence = move % 2 == 0;
+        const QByteArray& next = toSilence ? silence : toneBytes;
+        buffer.Prime(PcmBytes(next.size()), next.constData());
+        if (toSilence)
+            moved = int(rig.clock.nowMs() * 441 / 10);
+        else
+            continue;
+        rig.clock.advance(100);
+        const WavData wav = rig.output();
+        SCOPED_TRACE(move);
+        EXPECT_GT(peak(wav, 0, moved - 2205, 2205), 15000);
+        // The card mixes every 5 ms, so the move is heard from the first frame after it.
+        EXPECT_EQ(peak(wav, 0, moved, 4410), 0);
+    }
+}
+
 TEST(CardOutput, TwoLoudBuffersAreLimitedInsteadOfClippedOrWrapped)
 {
     WavCardRig rig;

@@ -2,8 +2,10 @@
 
 #include "WavCardRig.h"
 
+#include "audio/AudioBackend.h"
 #include "audio/DeviceList.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,31 @@ TEST(SoundDevice, ABufferKeepsItsCardPlayingAfterItsDeviceIsReplaced)
     WavData newMain;
     ASSERT_TRUE(readWav(dir.filePath("Null Output 2.wav"), newMain));
     EXPECT_EQ(peak(newMain, 0, 0, newMain.frames()), 0);
+}
+
+TEST(SoundDevice, AWavBackEndForOneCardWritesOnlyThatCardsFile)
+{
+    // The render's: the headphone card plays on, into no file.
+    VirtualClock clock;
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    AudioSystem audio(makeClockBackend(clock, dir.path(), QStringLiteral("null:1")), clock, messages);
+    CSoundOutput output(audio);
+    output.CreateAll(QStringLiteral("null:1"), QStringLiteral("null:2"));
+    CStreamBuffer main(*output.DeckA(), kCardFormat, 176400);
+    StreamFeeder feedMain(clock, main, sinePcm(kCardFormat, 1000, 0.5, 44100));
+    CStreamBuffer headphone(*output.Headphone(), kCardFormat, 176400);
+    StreamFeeder feedHeadphone(clock, headphone, sinePcm(kCardFormat, 1000, 0.5, 44100));
+    main.Play();
+    headphone.Play();
+    clock.advance(500);
+    EXPECT_EQ(headphone.GetPlayCursor(), 22050u * 4);
+    audio.flushWavFiles();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "Null Output 1.wav" });
+    WavData wav;
+    ASSERT_TRUE(readWav(dir.filePath("Null Output 1.wav"), wav));
+    EXPECT_EQ(wav.frames(), 22050);
+    EXPECT_NEAR(toneAmplitude(wav, 0, 0, 22050, 1000), 0.5 * 32767, 2);
 }
 
 TEST(SoundDevice, PortAudioListsThePrimaryDriverFirstAndRefusesAnUnknownCard)

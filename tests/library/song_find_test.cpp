@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 namespace {
 
 struct Library {
@@ -21,6 +24,7 @@ struct Library {
         add("slow.mp3", "Slow", "Nina", "Jazz", 21, "Round Midnight");
         add("club.mp3", "Club", "", "House", 125, "");
         add("cafe.mp3", "Café", "Café Olé", "Latin", 98, "Días");
+        add("ryuichi.mp3", "Energy Flow", "坂本龍一", "Ambient", 90, "BTTB");
     }
 
     void add(const char* file, const char* title, const char* artist, const char* genre, int bpm, const char* album)
@@ -73,10 +77,18 @@ TEST(SongFind, EachTypeSearchesItsField)
         // reaching past the field's end is not.
         { "bowie &", FindType::Artist, { "heroes.mp3" } },
         { "band ", FindType::Artist, {} },
+        // Nor does a text that runs from one song's field into the next one's (Marla
+        // Voss, then Nina).
+        { "ssni", FindType::Artist, {} },
+        { "voss", FindType::Artist, { "anthem.mp3" } },
         { "", FindType::Artist, {} },
-        // Letter case beyond ASCII too.
+        // Letter case beyond ASCII too, and letters beyond Latin-1 (artists hold some,
+        // albums none).
         { "CAFÉ OL", FindType::Artist, { "cafe.mp3" } },
         { "DÍAS", FindType::Album, { "cafe.mp3" } },
+        { "龍一", FindType::Artist, { "ryuichi.mp3" } },
+        { "龍", FindType::Album, {} },
+        { "bttb", FindType::Album, { "ryuichi.mp3" } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(lib.find(QString::fromUtf8(c.text), c.type), c.files) << c.text;
@@ -139,4 +151,35 @@ TEST(SongFind, ResultsOutliveALibraryThatIsReplaced)
                                    "intro.mp3|DJ Neon", "anthem.mp3|Marla Voss", QString::fromUtf8("cafe.mp3|Café Olé") }));
     ASSERT_TRUE(results.ResultAt(4));
     EXPECT_EQ(results.ResultAt(4)->GetFullPath(), QStringLiteral("/music/cafe.mp3"));
+}
+
+TEST(SongFind, EachSearchSeesTheLibraryAsItIsNow)
+{
+    // The results model keeps the searched field of every song from one keystroke to the
+    // next; an edited tag, a sort, an added song or a new library is seen at once.
+    Library lib;
+    FindResultsModel results(lib.songs);
+    const auto found = [&](const char* text, FindType type = FindType::Artist) {
+        results.Search(QString::fromUtf8(text), type, FindMode::Anywhere);
+        QStringList files;
+        for (int row = 0; row < results.GetCount(); ++row)
+            files << results.ResultAt(row)->GetFileName();
+        return files;
+    };
+    ASSERT_EQ(found("nin"), QStringList { "slow.mp3" });
+
+    lib.songs.GetAt(0)->SetArtist(QStringLiteral("Nina & The Stones"));
+    EXPECT_EQ(found("nin"), (QStringList { "satisfaction.mp3", "slow.mp3" }));
+    lib.songs.GetAt(4)->SetBpm(125);
+    EXPECT_EQ(found("125", FindType::Bpm), (QStringList { "slow.mp3", "club.mp3" }));
+
+    lib.songs.Rearrange([](std::span<CSongRecord*> s) { std::reverse(s.begin(), s.end()); });
+    EXPECT_EQ(found("nin"), (QStringList { "slow.mp3", "satisfaction.mp3" }));
+
+    lib.add("ninja.mp3", "Ninja", "Ninja Crew", "Drum", 174, "");
+    EXPECT_EQ(found("nin"), (QStringList { "slow.mp3", "satisfaction.mp3", "ninja.mp3" }));
+
+    lib.songs.RemoveAll();
+    lib.add("late.mp3", "Late", "Nino", "Jazz", 90, "");
+    EXPECT_EQ(found("nin"), QStringList { "late.mp3" });
 }

@@ -19,12 +19,25 @@ TEST(SongArray, LookUpsAnswerTheFirstRecordInArrayOrder)
     EXPECT_EQ(songs.FindByPath(QStringLiteral("/M/c.mp3")), nullptr); // case counts
     EXPECT_EQ(songs.FindByFileName(QStringLiteral("a.mp3")), a);
 
-    // A reorder changes which record is first.
+    // A reorder changes which record is first; a key of one record still finds it.
     songs.Rearrange([](std::span<CSongRecord*> s) { std::reverse(s.begin(), s.end()); });
     EXPECT_EQ(songs.FindById(7), b);
     EXPECT_EQ(songs.IndexOfId(8), 0);
     EXPECT_EQ(songs.FindByFileName(QStringLiteral("a.mp3")), b);
+    EXPECT_EQ(songs.FindByPath(QStringLiteral("/m/a.mp3")), a);
+    EXPECT_EQ(songs.FindByPath(QStringLiteral("/n/a.mp3")), b);
+    EXPECT_EQ(songs.FindByPath(QStringLiteral("/m/c.mp3")), c);
     EXPECT_EQ(songs[0], c);
+
+    // Appended after the reorder: the records before it stay first.
+    CSongRecord* d = songs.Add(song(8, QStringLiteral("/m/"), QStringLiteral("a.mp3")));
+    EXPECT_EQ(songs.FindById(8), c);
+    EXPECT_EQ(songs.FindByPath(QStringLiteral("/m/a.mp3")), a);
+    EXPECT_EQ(songs.FindByFileName(QStringLiteral("a.mp3")), b);
+    songs.Rearrange([](std::span<CSongRecord*> s) { std::reverse(s.begin(), s.end()); });
+    EXPECT_EQ(songs.FindById(8), d);
+    EXPECT_EQ(songs.FindByPath(QStringLiteral("/m/a.mp3")), d);
+    EXPECT_EQ(songs.FindByPath(QStringLiteral("/n/a.mp3")), b);
 }
 
 TEST(SongArray, IndexesFollowChangedKeysAndAppends)

@@ -3,6 +3,7 @@
 #include "app/player/CueSheet.h"
 #include "app/player/MainPlayer.h"
 #include "app/player/PlayListQueue.h"
+#include "audio/AudioBackend.h"
 #include "audio/AudioSystem.h"
 #include "audio/SongAnalyzer.h"
 #include "audio/SoundDevice.h"
@@ -202,8 +203,13 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
     QString mainCardFile;
     std::vector<CueTrack> tracks;
     {
-        auto audio = std::make_unique<AudioSystem>(QStringLiteral("wav:") + work.path(), clock, messages);
-        const QList<SoundDeviceEntry> devices = audio->devices();
+        // Only the main card writes its mix to a file, on a thread of its own while the
+        // next pieces are mixed; the other (the headphone player's) is a null card, whose
+        // silence no one would read.
+        const QList<SoundDeviceEntry> devices = makeClockBackend(clock, QString())->devices();
+        const SoundDeviceEntry mainCard = devices.value(1);
+        const SoundDeviceEntry otherCard = devices.value(2, mainCard);
+        auto audio = std::make_unique<AudioSystem>(makeClockBackend(clock, work.path(), mainCard.id, true), clock, messages);
         QStringList descriptions;
         for (const SoundDeviceEntry& d : devices)
             descriptions << d.description;
@@ -215,8 +221,6 @@ int renderMix(const RenderOptions& options, const AppPaths& paths, std::FILE* er
         settings.AutoMix = true;
         settings.RandomListFill = false;
 
-        const SoundDeviceEntry mainCard = devices.value(1);
-        const SoundDeviceEntry otherCard = devices.value(2, mainCard);
         mainCardFile = work.filePath(mainCard.description + QStringLiteral(".wav"));
         auto output = std::make_unique<CSoundOutput>(*audio);
         output->CreateAll(mainCard.id, otherCard.id);
