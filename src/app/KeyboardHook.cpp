@@ -29,6 +29,8 @@ std::optional<Shortcut> shortcutFor(const QKeyEvent& key)
         return Shortcut::Find;
     case Qt::Key_S:
         return Shortcut::Configure;
+    case Qt::Key_R:
+        return Shortcut::Record;
     case Qt::Key_C:
         return Shortcut::Pause;
     case Qt::Key_E:

@@ -24,6 +24,7 @@ enum class Shortcut {
     Play,          // Ctrl+Z
     Find,          // Ctrl+F
     Configure,     // Ctrl+S
+    Record,        // Ctrl+R: starts or stops the recording
     Pause,         // Ctrl+C
     Equalizer,     // Ctrl+E
     Stop,          // Ctrl+X

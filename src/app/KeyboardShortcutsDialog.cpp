@@ -26,6 +26,7 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* parent)
         "Increase Pitch - <Ctrl>+<PAGE UP> ",
         "Decrease Pitch - <Ctrl>+<PAGE DOWN> ",
         "Find Song Dialog - <Ctrl>+<F>",
+        "Record - <Ctrl>+<R>",
     };
     for (const char* text : texts) {
         auto* label = new QLabel(QString::fromLatin1(text), group);

@@ -77,6 +77,8 @@ enum : int {
     LoopLabel = 1186,
     EffectLabel = 1187,
     Duck = 1188,
+    // The record button and the live output's display beside it (one panel).
+    RecordPanel = 1190,
 };
 
 inline constexpr int kEffectSlots = 16;

@@ -19,8 +19,10 @@
 #include "app/panels/LoopPanel.h"
 #include "app/panels/OutputPanel.h"
 #include "app/panels/PanelControls.h"
+#include "app/panels/RecordingPanel.h"
 #include "app/panels/TagEditorPanel.h"
 #include "app/panels/TransportPanel.h"
+#include "app/player/LiveOutputWiring.h"
 #include "app/player/MainPlayer.h"
 #include "app/player/PlayListQueue.h"
 #include "audio/AudioSystem.h"
@@ -92,9 +94,12 @@ CMainDialog::CMainDialog(Services& services, SettingsStore& settingsStore, QWidg
     m_pQueue = std::make_unique<PlayListQueue>(*m_pPlayListModel, [this] { return m_pLibraryModel->ActiveSongs(); },
                                                m_settings, *m_pRandom);
     m_pPlayerView = std::make_unique<MainWindowPlayerView>();
+    // The recording's CUE sheet and the stream's title follow the songs the player starts.
+    m_pLive = std::make_unique<LiveOutputWiring>(LiveOutputWiring::Deps {
+        services.clock, services.messages, *m_pSoundOutput, m_settings, *m_pPlayerView });
     m_pPlayer = std::make_unique<MainPlayer>(MainPlayer::Deps { services.clock, services.messages, *m_pSoundOutput,
                                                                 songs, *m_pQueue, m_settings, *m_pCrossfade,
-                                                                *m_pPlayerView });
+                                                                m_pLive->PlayerView() });
     // The automatic mix skips silence and levels loudness by what is known of a song
     // when it is taken off the play list.
     m_pPlayer->SetAnalysisLookup([this](const QString& path) { return m_pAnalysis->Find(path); });
@@ -135,7 +140,7 @@ void CMainDialog::CreatePanels()
     m_pOutput = std::make_unique<OutputPanel>(OutputPanel::Deps { *this, *m_pMixer });
     m_pTools = std::make_unique<LibraryToolsPanel>(LibraryToolsPanel::Deps {
         *this, s.messages, s.fileDialogs, m_settingsStore, m_settings, *m_pAudio, *m_pSoundOutput, *m_pLibrary,
-        *m_pPlayListModel, *m_pPlayer });
+        *m_pPlayListModel, *m_pPlayer, [this] { m_pLive->OptionsChanged(); } });
     m_pLists = std::make_unique<ListsPanel>(ListsPanel::Deps {
         *this, s.clock, s.messages, *m_pLibrary, *m_pLibraryModel, *m_pPlayListModel, *m_pPlayListCommands,
         *m_pPlayedModel, *m_pPlayedCommands, *m_pAnalysis, *m_pLibraryAnalysis });
@@ -146,6 +151,7 @@ void CMainDialog::CreatePanels()
     m_pEffectsPanel = std::make_unique<EffectsPanel>(EffectsPanel::Deps { *this, m_settings, *m_pEffects });
     m_pLoopPanel = std::make_unique<LoopPanel>(LoopPanel::Deps {
         *this, s.clock, *m_pPlayer, [this] { return m_pTransport->PositionSliderValue(); } });
+    m_pRecordingPanel = placed(new RecordingPanel({ m_pLive->Live() }, this), ctl::RecordPanel);
 
     m_pDrag = std::make_unique<SongDrag>(SongDrag::Deps {
         *this, s.messages, m_pLists->playListView(), m_pLists->libraryView(), m_pLists->playedView(),
@@ -265,6 +271,10 @@ void CMainDialog::DestroyWindow()
     m_pEffects.reset(); // before the player, whose deck it lowers
     m_pHeadphone.reset();
     m_pPlayer.reset(); // before the plug-in libraries its decks run (LibraryToolsPanel)
+    // The recording is finished and the stream closed while the main card is still
+    // there; the panel that shows them goes first.
+    delete std::exchange(m_pRecordingPanel, nullptr);
+    m_pLive.reset();
     m_pTools->ClearDeviceList();
     m_pSoundOutput.reset();
     m_pMixer->CloseMixer();

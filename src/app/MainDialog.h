@@ -19,10 +19,10 @@
 class AnalysisService; class AudioSystem; class CLogoStatic; class CResizeCtrl; class CrossfadeModel;
 class CrossfadePanel; class CRuntimeRandom; class CSoundOutput; class EffectPads; class EffectsPanel;
 class HardwareMixer; class HeadphonePanel; class HeadphonePlayer; class KeyboardHook; class LibraryAnalysis;
-class LibraryToolsPanel; class ListsPanel; class LoopPanel; class MainPlayer; class MainWindowHeadphoneView;
+class LibraryToolsPanel; class ListsPanel; class LiveOutputWiring; class LoopPanel; class MainPlayer; class MainWindowHeadphoneView;
 class MainWindowPlayerView; class MixerSystem; class MprisService; class OutputPanel; class PlayedListCommands;
 class PlayedListModel; class PlayListCommands; class PlayListModel; class PlayListQueue; class PressCapture;
-class QPrinter; class SessionKeeping; class SettingsStore; class SongDrag; class SongLibrary; class SongListModel;
+class QPrinter; class RecordingPanel; class SessionKeeping; class SettingsStore; class SongDrag; class SongLibrary; class SongListModel;
 class StartupSequence; class TagEditorPanel; class TransportPanel;
 enum class Shortcut;
 
@@ -117,6 +117,8 @@ private:
     std::unique_ptr<CRuntimeRandom> m_pRandom;
     std::unique_ptr<PlayListQueue> m_pQueue;
     std::unique_ptr<MainWindowPlayerView> m_pPlayerView;
+    // The recording and the stream of the main output; the player is built with its view.
+    std::unique_ptr<LiveOutputWiring> m_pLive;
     std::unique_ptr<MainPlayer> m_pPlayer;
     std::unique_ptr<MainWindowHeadphoneView> m_pHeadphoneView;
     std::unique_ptr<HeadphonePlayer> m_pHeadphone;
@@ -135,6 +137,7 @@ private:
     std::unique_ptr<HeadphonePanel> m_pHeadphonePanel;
     std::unique_ptr<EffectsPanel> m_pEffectsPanel;
     std::unique_ptr<LoopPanel> m_pLoopPanel;
+    RecordingPanel* m_pRecordingPanel = nullptr; // a child widget; goes before m_pLive
 
     // The window's own input: presses on the bitmaps and the drag strip, song drags, keys.
     std::unique_ptr<SongDrag> m_pDrag;

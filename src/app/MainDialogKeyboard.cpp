@@ -7,6 +7,7 @@
 #include "app/KeyboardShortcutsDialog.h"
 #include "app/panels/LibraryToolsPanel.h"
 #include "app/panels/OutputPanel.h"
+#include "app/panels/RecordingPanel.h"
 #include "app/panels/TransportPanel.h"
 #include "app/player/MainPlayer.h"
 #include "settings/HardwareMixer.h"
@@ -48,6 +49,9 @@ void CMainDialog::OnShortcut(Shortcut shortcut)
         break;
     case Shortcut::Configure:
         m_pTools->ClickConfigure();
+        break;
+    case Shortcut::Record:
+        m_pRecordingPanel->ToggleRecording();
         break;
     case Shortcut::PitchFaster:
         m_pTransport->StepPitch(-1);

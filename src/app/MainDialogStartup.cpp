@@ -15,6 +15,7 @@
 #include "app/panels/OutputPanel.h"
 #include "app/panels/TagEditorPanel.h"
 #include "app/panels/TransportPanel.h"
+#include "app/player/LiveOutputWiring.h"
 #include "app/player/MainPlayer.h"
 #include "library/AnalysisService.h"
 #include "library/SongLibrary.h"
@@ -60,6 +61,7 @@ bool CMainDialog::OnInitDialog()
     m_pTagPanel->FillGenreList();
 
     m_pTools->CreateOutputDevices(); // 11.
+    m_pLive->Launch();               // the stream connects now when it is enabled
     // 12. The list views create their own columns.
     showNormal();                    // 13.
     m_pStartup->LoadLibrary();       // 14.

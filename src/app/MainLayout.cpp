@@ -83,6 +83,8 @@ const Place kPlaces[] = {
     { ctl::StartLamp, { 24, 702, 11, 11 } },
     { ctl::EndLamp, { 63, 702, 11, 11 } },
     { ctl::LoopLamp, { 102, 702, 11, 11 } },
+    // Right of the loop control, on its row: the recording and the stream.
+    { ctl::RecordPanel, { 180, 665, 261, 40 } },
 
     // Bottom right: the tag editor (labels over their fields) ...
     { ctl::TitleLabel, { after(1), 448, 160, 14 } },

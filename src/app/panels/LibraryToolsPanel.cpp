@@ -40,6 +40,7 @@ LibraryToolsPanel::LibraryToolsPanel(const Deps& d)
     , m_library(d.library)
     , m_playList(d.playList)
     , m_player(d.player)
+    , m_outputOptionsChanged(d.outputOptionsChanged)
 {
     QWidget& w = d.window;
     m_refresh = placed(new CTransportBitmap(res::kRefreshUp, res::kRefreshDown, &w), ctl::Refresh);
@@ -172,7 +173,9 @@ void LibraryToolsPanel::OnConfigure()
         m_output.RecreateHeadphone(entries.value(headphoneIndex).id);
         ReportDeviceFailures();
     };
-    CConfigDialog dialog({ m_settingsStore, m_settings, m_messages, m_fileDialogs, descriptions, recreate }, &m_window);
+    CConfigDialog dialog(
+        { m_settingsStore, m_settings, m_messages, m_fileDialogs, descriptions, recreate, m_outputOptionsChanged },
+        &m_window);
     dialog.exec();
 }
 

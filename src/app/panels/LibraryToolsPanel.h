@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct AppSettings;
@@ -43,6 +44,8 @@ public:
         SongLibrary& library;
         PlayListModel& playList; // where found songs go; emptied by a refresh
         MainPlayer& player;      // the plug-in dialog's module goes on its decks
+        // After the configuration dialog's OK stored new recording and broadcast values.
+        std::function<void()> outputOptionsChanged;
     };
     explicit LibraryToolsPanel(const Deps& deps);
     ~LibraryToolsPanel() override;
@@ -94,6 +97,7 @@ private:
     SongLibrary& m_library;
     PlayListModel& m_playList;
     MainPlayer& m_player;
+    std::function<void()> m_outputOptionsChanged;
     // Loaded at the first plug-in dialog; its libraries stay loaded for the whole run,
     // after the player (whose decks run its modules) is gone.
     std::unique_ptr<LadspaHost> m_pPluginHost;

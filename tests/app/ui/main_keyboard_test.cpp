@@ -196,10 +196,11 @@ private slots:
         });
         press(title, Qt::Key_F2, {});
         QCOMPARE(caption, QStringLiteral("Keyboard Shortcuts/Hot Keys"));
-        QCOMPARE(texts.size(), 12);
+        QCOMPARE(texts.size(), 13);
         QCOMPARE(texts.first(), QStringLiteral("Play - <Ctrl>+<Z>"));
         QVERIFY(texts.contains(QStringLiteral("Increase Pitch - <Ctrl>+<PAGE UP> ")));
-        QCOMPARE(texts.last(), QStringLiteral("Find Song Dialog - <Ctrl>+<F>"));
+        QVERIFY(texts.contains(QStringLiteral("Find Song Dialog - <Ctrl>+<F>")));
+        QCOMPARE(texts.last(), QStringLiteral("Record - <Ctrl>+<R>"));
 
         // F3: the warning even when the plug-in dialog is then cancelled, once.
         int dspOpened = 0;

@@ -67,7 +67,7 @@ private slots:
         for (int id : { 1019, 1021, 1022, 1023, 1024, 1056, 1061, 1097, 1107, 1140, 1037, 1072 })
             QCOMPARE(rig.rectOf(id), before[id].translated(100, 0));
         // The top band and the bottom-left panels stay.
-        for (int id : { 1040, 1041, 1009, 1004, 1035, 1069, 1011, 1104, 1123, 1147, 1188 })
+        for (int id : { 1040, 1041, 1009, 1004, 1035, 1069, 1011, 1104, 1123, 1147, 1188, 1190 })
             QCOMPARE(rig.rectOf(id), before[id]);
     }
 
@@ -80,7 +80,7 @@ private slots:
 
         for (int id : kEffectIds)
             QCOMPARE(rig.rectOf(id), before[id].translated(0, 100));
-        for (int id : { 1147, 1148, 1181, 1182, 1183, 1184, 1186, 1187, 1188 })
+        for (int id : { 1147, 1148, 1181, 1182, 1183, 1184, 1186, 1187, 1188, 1190 })
             QCOMPARE(rig.rectOf(id), before[id].translated(0, 100));
         QCOMPARE(rig.rectOf(1008), before[1008].adjusted(0, 0, 0, 100));
         QCOMPARE(rig.rectOf(1012), before[1012].adjusted(0, 0, 0, 100));
