@@ -30,6 +30,7 @@
 #include "library/CSongArray.h"
 #include "library/SongDatabase.h"
 #include "platform/AtomicFile.h"
+#include "playlists/PlayListFile.h"
 #include "support/SongFiles.h"
 
 #include <QCoreApplication>
@@ -166,15 +167,15 @@ int runNightSet(const QString& home)
     if (!makeBadEntries(music, bad))
         return 1;
     std::vector<QString> files;
-    QByteArray playList("Spinhall Playlist\n");
+    QStringList playList;
     for (int i = 0; i < kSetSongs; ++i) {
         files.push_back(lengths[std::size_t(i) % lengths.size()]);
-        playList += QFile::encodeName(files.back()) + "   |   \n";
+        playList << files.back();
         if (i % 7 == 3)
-            playList += QFile::encodeName(bad[(i / 7) % bad.size()]) + "   |   \n";
+            playList << bad[(i / 7) % bad.size()];
     }
     const QString listFile = home + QStringLiteral("/night.doc");
-    writeFileAtomically(listFile, playList);
+    writeFileAtomically(listFile, formatPlayListFile(playList));
 
     Timing t;
     if (!measure(listFile, files, AppPaths::portable(home), home + QStringLiteral("/night.wav"), t))
@@ -205,16 +206,16 @@ constexpr int kRateSetSeconds = 60;
 int runRateSet(const QString& home, const RateSet& set)
 {
     std::vector<QString> files;
-    QByteArray playList("Spinhall Playlist\n");
+    QStringList playList;
     for (int i = 0; i < kRateSetSongs; ++i) {
         QString path;
         if (!makeSong(home, i, path, kRateSetSeconds, set.rate))
             return 1;
         files.push_back(path);
-        playList += QFile::encodeName(path) + "   |   \n";
+        playList << path;
     }
     const QString listFile = home + QStringLiteral("/set.doc");
-    writeFileAtomically(listFile, playList);
+    writeFileAtomically(listFile, formatPlayListFile(playList));
     Timing t;
     if (!measure(listFile, files, AppPaths::portable(home), home + QLatin1Char('/') + QLatin1String(set.name) + QStringLiteral(".wav"), t))
         return 1;
@@ -236,7 +237,7 @@ int runOtherFormats(const QString& home)
         { SongFormat::Mp4, SampleCoding::Alac, 44100, 2, 44100 * kSongSeconds },
     };
     std::vector<QString> files;
-    QByteArray playList("Spinhall Playlist\n");
+    QStringList playList;
     for (std::size_t i = 0; i < std::size(specs); ++i) {
         const QString path = home + QStringLiteral("/song%1.").arg(i) + songFileExtension(specs[i]);
         if (!writeSongFile(path, specs[i], sineSignal(250.0 + 60 * double(i), specs[i].rate))) {
@@ -244,10 +245,10 @@ int runOtherFormats(const QString& home)
             return 1;
         }
         files.push_back(path);
-        playList += QFile::encodeName(path) + "   |   \n";
+        playList << path;
     }
     const QString listFile = home + QStringLiteral("/formats.doc");
-    writeFileAtomically(listFile, playList);
+    writeFileAtomically(listFile, formatPlayListFile(playList));
     Timing t;
     if (!measure(listFile, files, AppPaths::portable(home), home + QStringLiteral("/formats.wav"), t, sourceDecodeFloor)
         || t.audioSeconds < 4 * kSongSeconds * 0.9) {
@@ -267,7 +268,7 @@ int runFirstSet()
 
     CSongArray songs;
     std::vector<QString> files;
-    QByteArray playList("Spinhall Playlist\n");
+    QStringList playList;
     for (int i = 0; i < 4; ++i) {
         QString path;
         if (!makeSong(music, i, path)) {
@@ -281,12 +282,12 @@ int runFirstSet()
         record->SetSongId(i);
         record->SetBpm(kBpms[i]);
         songs.Add(std::move(record));
-        playList += QFile::encodeName(path) + "   |   \n";
+        playList << path;
     }
     const AppPaths paths = AppPaths::portable(home.path());
     writeFileAtomically(paths.dataFile(QStringLiteral("spinhallmp3database.shd")), encodeSongDatabase(songs));
     const QString listFile = home.filePath(QStringLiteral("set.doc"));
-    writeFileAtomically(listFile, playList);
+    writeFileAtomically(listFile, formatPlayListFile(playList));
 
     Timing t;
     if (!measure(listFile, files, paths, home.filePath(QStringLiteral("mix.wav")), t)) {
