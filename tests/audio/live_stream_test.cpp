@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -27,17 +30,24 @@ namespace {
 constexpr int kStepMs = 20;
 
 // Lets virtual time pass in small steps; after each the listener (if any) takes what
-// the server has sent.  Stops early once done() holds.
+// the server has sent.  Stops early once done() holds.  While the stream is connecting,
+// virtual time runs no faster than real time: the connection is the server's and the
+// network's doing, and a slow machine must not see it time out after a fraction of a
+// real second.
 bool pump(LiveRig& rig, StreamListener* listener, std::int64_t ms, const std::function<bool()>& done = {})
 {
     for (std::int64_t passed = 0; passed < ms; passed += kStepMs) {
         if (done && done())
             return true;
+        const bool connecting = rig.live->Stream().state == StreamState::Connecting;
+        const auto stepEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
         rig.clock.advance(kStepMs);
         if (listener)
             listener->poll(2);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the server's turn
+        if (connecting)
+            std::this_thread::sleep_until(stepEnd);
     }
     return done && done();
 }
@@ -163,7 +173,8 @@ TEST_F(LiveStream, WhenTheServerGoesAwayTheMusicPlaysOnAndTheStreamComesBackByIt
     ASSERT_TRUE(server.start()) << server.diagnostics().toStdString();
     rig.startSong(440, QStringLiteral("Alpha"));
     rig.live->StartStreaming();
-    ASSERT_TRUE(pump(rig, nullptr, 20000, [&] { return onAir(rig); }));
+    ASSERT_TRUE(pump(rig, nullptr, 20000, [&] { return onAir(rig); }))
+        << rig.messages.texts().join('\n').toStdString() << server.diagnostics().toStdString();
     // Something else listening to the card: it must hear the music throughout.
     MixTap card(rig.mainCard->mixer().format(), 1 << 23);
     ASSERT_TRUE(rig.mainCard->mixer().attachTap(&card));
