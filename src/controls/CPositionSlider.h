@@ -47,6 +47,9 @@ public:
     // Marks on the slider's scale (ms); -1: none.  Shown with the overview only.
     void SetCueMark(int value);
     void SetLoopMarks(int start, int end);
+    int CueMark() const { return m_nCue; }
+    int LoopStartMark() const { return m_nLoopStart; }
+    int LoopEndMark() const { return m_nLoopEnd; }
     // The x where the thumb's centre stands when the slider holds value.
     int ValueX(int value) const;
 
