@@ -211,9 +211,9 @@ AnalysisService::~AnalysisService()
     stopWorkers();
 }
 
-void AnalysisService::startWorkers()
+void AnalysisService::startWorkers(int count)
 {
-    while (int(m_workers.size()) < m_nWorkers) {
+    while (int(m_workers.size()) < std::min(count, m_nWorkers)) {
         const std::weak_ptr<Shared> weak = m_shared;
         m_workers.push_back(m_clock.startWorker(
             "analysis", kTickMs,
@@ -273,7 +273,8 @@ void AnalysisService::WantOverview(const QString& path)
         m_shared->overviewAsks.push_back(path);
         ++m_shared->overviewsPending;
     }
-    startWorkers();
+    // A read from the store: one worker is plenty.
+    startWorkers(1);
 }
 
 const WaveformOverview* AnalysisService::Overview(const QString& path) const

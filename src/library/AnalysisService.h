@@ -37,6 +37,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -128,7 +129,8 @@ private:
     // Changes the queue under the lock; the workers start when songs are left.
     template <typename Change>
     void changeQueue(Change change);
-    void startWorkers();
+    // Up to count workers (all of them by default) run.
+    void startWorkers(int count = std::numeric_limits<int>::max());
     void stopWorkers();
     void drain();
     void updateLeft(int left);
