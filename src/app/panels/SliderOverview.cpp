@@ -24,6 +24,10 @@ void SliderOverview::ShowSong(const QString& path)
     if (path.isEmpty())
         return;
     m_analysis.WantOverview(path);
+    // A song on a deck or in the headphones goes ahead of the library: its overview (and
+    // its tempo and levels) matter now, not when the library's turn comes.
+    if (!m_analysis.Find(path) && m_analysis.FailureOf(path).isEmpty())
+        m_analysis.AnalyzeNow(path);
     Show();
 }
 
