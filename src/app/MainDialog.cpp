@@ -337,8 +337,8 @@ void CMainDialog::mousePressEvent(QMouseEvent* event)
         if (m_pHeadphonePanel->SongDisplayContains(at) && m_pDrag->StartHeadphoneDrag())
             return;
         if (event->position().y() < kDragStripHeight) {
-            if (m_mover.Start(event->globalPosition().toPoint()))
-                m_pPress->Begin();
+            m_mover.Start(event->globalPosition().toPoint());
+            m_pPress->Begin();
             return;
         }
     }
@@ -349,8 +349,12 @@ void CMainDialog::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_pDrag->Follow(event->position().toPoint()))
         return;
-    if (m_mover.Follow(event->globalPosition().toPoint(), event->buttons()))
+    if (m_mover.Follow(event->globalPosition().toPoint(), event->buttons())) {
+        // The window manager took the move: the release goes to it, not here.
+        if (!m_mover.IsActive())
+            m_pPress->End();
         return;
+    }
     QDialog::mouseMoveEvent(event);
 }
 

@@ -495,11 +495,19 @@ private slots:
         QVERIFY(!QWidget::mouseGrabber());
         send(QEvent::MouseButtonRelease, pressGlobal + QPoint(50, 20), Qt::LeftButton, Qt::NoButton);
         QCOMPARE(window.pos(), before + QPoint(50, 20));
+        // A click on the strip, or a press that hardly moves, moves nothing, then or after.
+        const QPoint moved = window.pos();
+        const QPoint again = window.mapToGlobal(press);
+        send(QEvent::MouseButtonPress, again, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, again + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, again + QPoint(1, 1), Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseMove, again + QPoint(120, 80), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(window.pos(), moved);
         // A press below the strip does not move it.
         send(QEvent::MouseButtonPress, window.mapToGlobal(QPoint(300, 400)), Qt::LeftButton, Qt::LeftButton);
         send(QEvent::MouseMove, window.mapToGlobal(QPoint(330, 420)), Qt::NoButton, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, window.mapToGlobal(QPoint(330, 420)), Qt::LeftButton, Qt::NoButton);
-        QCOMPARE(window.pos(), before + QPoint(50, 20));
+        QCOMPARE(window.pos(), moved);
     }
 
 #ifdef SPINHALL_PROGRAM
