@@ -49,6 +49,9 @@ struct AppSettings {
     bool RandomListFill = true;
     bool AutoMix = true;
     bool PitchMatch = true;
+    // A deck playing a song at another tempo than its own (the pitch slider, pitch
+    // matching) keeps the song's key (audio/KeyLockStage.h).
+    bool KeyLock = true;
     bool BPMPlay = true;
     std::uint32_t StartMixTime = 6;
     bool SearchCdromDrives = true;
