@@ -79,6 +79,8 @@ enum : int {
     Duck = 1188,
     // The record button and the live output's display beside it (one panel).
     RecordPanel = 1190,
+    // The line over it: the songs the background analysis has still to measure.
+    AnalysisPanel = 1191,
 };
 
 inline constexpr int kEffectSlots = 16;

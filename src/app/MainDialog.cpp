@@ -19,6 +19,7 @@
 #include "app/panels/LoopPanel.h"
 #include "app/panels/OutputPanel.h"
 #include "app/panels/PanelControls.h"
+#include "app/panels/AnalysisPanel.h"
 #include "app/panels/RecordingPanel.h"
 #include "app/panels/TagEditorPanel.h"
 #include "app/panels/TransportPanel.h"
@@ -151,6 +152,7 @@ void CMainDialog::CreatePanels()
     m_pEffectsPanel = std::make_unique<EffectsPanel>(EffectsPanel::Deps { *this, m_settings, *m_pEffects });
     m_pLoopPanel = std::make_unique<LoopPanel>(LoopPanel::Deps {
         *this, s.clock, *m_pPlayer, [this] { return m_pTransport->PositionSliderValue(); } });
+    m_pAnalysisPanel = placed(new AnalysisPanel({ *m_pAnalysis }, this), ctl::AnalysisPanel);
     m_pRecordingPanel = placed(new RecordingPanel({ m_pLive->Live() }, this), ctl::RecordPanel);
 
     m_pDrag = std::make_unique<SongDrag>(SongDrag::Deps {

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-class AnalysisService; class AudioSystem; class CLogoStatic; class CResizeCtrl; class CrossfadeModel;
+class AnalysisPanel; class AnalysisService; class AudioSystem; class CLogoStatic; class CResizeCtrl; class CrossfadeModel;
 class CrossfadePanel; class CRuntimeRandom; class CSoundOutput; class EffectPads; class EffectsPanel;
 class HardwareMixer; class HeadphonePanel; class HeadphonePlayer; class KeyboardHook; class LibraryAnalysis;
 class LibraryToolsPanel; class ListsPanel; class LiveOutputWiring; class LoopPanel; class MainPlayer; class MainWindowHeadphoneView;
@@ -138,6 +138,7 @@ private:
     std::unique_ptr<EffectsPanel> m_pEffectsPanel;
     std::unique_ptr<LoopPanel> m_pLoopPanel;
     RecordingPanel* m_pRecordingPanel = nullptr; // a child widget; goes before m_pLive
+    AnalysisPanel* m_pAnalysisPanel = nullptr;   // a child widget
 
     // The window's own input: presses on the bitmaps and the drag strip, song drags, keys.
     std::unique_ptr<SongDrag> m_pDrag;

@@ -36,7 +36,7 @@ const Section kTopSections[] = {
 const Section kBottomSections[] = {
     { nullptr, { ctl::EffectLabel, 1104, 1123, ctl::Duck } },
     { nullptr, { ctl::LoopLabel, ctl::StartLoop, ctl::ClearLoop, ctl::StartLamp, ctl::LoopLamp } },
-    { nullptr, { ctl::RecordPanel } },
+    { nullptr, { ctl::AnalysisPanel, ctl::RecordPanel } },
     { nullptr, { ctl::TitleLabel, ctl::TitleEdit, ctl::SaveTags, ctl::AlbumEdit, ctl::GenreCombo, ctl::BpmCounter } },
     { nullptr,
       { ctl::HeadphoneFader, ctl::HeadphonePlay, ctl::HeadphoneReset, ctl::HeadphonePosition, ctl::StartTime } },

@@ -76,15 +76,17 @@ const Place kPlaces[] = {
     // Bottom left: the sound-effect panel and the loop control.
     { ctl::EffectLabel, { 12, 563, 200, 15 } },
     { ctl::Duck, { 322, 578, 20, 64 } },
-    { ctl::LoopLabel, { 12, 649, 160, 15 } },
+    { ctl::LoopLabel, { 12, 649, 113, 15 } },
     { ctl::StartLoop, { 12, 665, 35, 34 } },
     { ctl::EndLoop, { 51, 665, 35, 34 } },
     { ctl::ClearLoop, { 90, 665, 35, 34 } },
     { ctl::StartLamp, { 24, 702, 11, 11 } },
     { ctl::EndLamp, { 63, 702, 11, 11 } },
     { ctl::LoopLamp, { 102, 702, 11, 11 } },
-    // Right of the loop control, on its row: the recording and the stream.
-    { ctl::RecordPanel, { 180, 665, 261, 40 } },
+    // Right of the loop control, within the play list's narrowest width: the analysis
+    // line on the caption row, the recording and the stream under it.
+    { ctl::AnalysisPanel, { 137, 650, 205, 13 } },
+    { ctl::RecordPanel, { 137, 665, 205, 40 } },
 
     // Bottom right: the tag editor (labels over their fields) ...
     { ctl::TitleLabel, { after(1), 448, 160, 14 } },

@@ -21,11 +21,11 @@ constexpr std::initializer_list<int> kBottomRight { 1074, 1056, 1075, 1078, 1057
                                                     1113, 1097, 1099, 1138, 1179, 1180, 1087, 1088, 1100, 1140,
                                                     1107 };
 
-// The effect pads, the loop lamps, labels, duck slider and loop buttons, and the record
-// panel: they stay at the bottom, on the left.
+// The effect pads, the loop lamps, labels, duck slider and loop buttons, the record panel
+// and the analysis line: they stay at the bottom, on the left.
 constexpr std::initializer_list<int> kBottomLeft { 1104, 1105, 1106, 1108, 1109, 1110, 1111, 1112, 1115,
                                                    1117, 1118, 1119, 1120, 1121, 1122, 1123, 1182, 1183,
-                                                   1184, 1186, 1187, 1188, 1147, 1148, 1181, 1190 };
+                                                   1184, 1186, 1187, 1188, 1147, 1148, 1181, 1190, 1191 };
 
 struct Offset {
     int controlId;

@@ -49,6 +49,9 @@ struct AppSettings {
     bool RandomListFill = true;
     bool AutoMix = true;
     bool PitchMatch = true;
+    // Pitch matching at exactly the outgoing song's tempo, with the beats aligned where
+    // the analysis found a grid in both songs (mixing/BeatLock.h); off: 0.4 % per BPM.
+    bool BeatMatch = true;
     // A deck playing a song at another tempo than its own (the pitch slider, pitch
     // matching) keeps the song's key (audio/KeyLockStage.h).
     bool KeyLock = true;

@@ -53,6 +53,7 @@ StoredDevices ReadConfiguration(SettingsStore& store, AppSettings& s)
     ReadOrSeedFlag(reg, QStringLiteral("RandomListFill"), s.RandomListFill);
     ReadOrSeedFlag(reg, QStringLiteral("AutoMix"), s.AutoMix);
     ReadOrSeedFlag(reg, QStringLiteral("PitchMatch"), s.PitchMatch);
+    ReadOrSeedFlag(reg, QStringLiteral("BeatMatch"), s.BeatMatch);
     ReadOrSeedFlag(reg, QStringLiteral("KeyLock"), s.KeyLock);
     ReadOrSeedFlag(reg, QStringLiteral("BPMPlay"), s.BPMPlay);
     ReadOrSeedFlag(reg, QStringLiteral("SkipSilence"), s.SkipSilence);
@@ -82,6 +83,7 @@ void WriteConfiguration(SettingsStore& store, const AppSettings& s, bool withDev
     flag("RandomListFill", s.RandomListFill);
     flag("AutoMix", s.AutoMix);
     flag("PitchMatch", s.PitchMatch);
+    flag("BeatMatch", s.BeatMatch);
     flag("KeyLock", s.KeyLock);
     flag("BPMPlay", s.BPMPlay);
     flag("SkipSilence", s.SkipSilence);

@@ -14,10 +14,12 @@
 namespace {
 
 // The button's picture is 35 x 34; the display beside it holds two lines of the 9 point
-// face with room for "REC 1:23:45 · 1.2 GB · 0.5 s dropped".
+// face with room for "REC 1:23:45 · 1.2 GB" (the tooltip and the messages say the rest).
+// The whole panel fits beside the loop control within the play list's narrowest width,
+// so the library's side never covers it.
 constexpr int kMargin = 3;
 constexpr int kGap = 6;
-constexpr int kTextWidth = 214;
+constexpr int kTextWidth = 158;
 
 } // namespace
 

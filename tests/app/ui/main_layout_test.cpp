@@ -151,6 +151,31 @@ private slots:
             QVERIFY2(rig.window->rect().contains(rig.rectOf(id)), qPrintable(QString::number(id)));
     }
 
+    // The record panel and the analysis line sit beside the loop control within the play
+    // list's narrowest width: wherever the library's bar goes and however large the
+    // window, no other control covers them.
+    void theFootersLinesStayClearOfTheLibrarySide()
+    {
+        MainWindowRig rig;
+        rig.start();
+        auto* bar = rig.control<CVSplitBar>(1072);
+        auto clearOfEverything = [&](const char* when) {
+            for (int id : { ctl::RecordPanel, ctl::AnalysisPanel }) {
+                const QRect r = rig.rectOf(id);
+                QVERIFY2(rig.window->rect().contains(r), when);
+                for (const QWidget* w : rig.window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (w != rig.control(id) && w->isVisible() && w->geometry().intersects(r))
+                        QFAIL(qPrintable(QStringLiteral("%1 covers %2 %3").arg(w->objectName()).arg(id).arg(QLatin1String(when))));
+            }
+        };
+        clearOfEverything("at the design size");
+        dragBar(*bar, -1000, true);
+        QCOMPARE(rig.rectOf(1010).width(), 340);
+        clearOfEverything("with the library as wide as it goes");
+        rig.window->resize(mainlayout::kDesignSize + QSize(200, 150));
+        clearOfEverything("in a larger window");
+    }
+
     void theHorizontalBarSharesTheLeftLists()
     {
         MainWindowRig rig;

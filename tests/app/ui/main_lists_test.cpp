@@ -3,6 +3,8 @@
 
 #include "MainWindowRig.h"
 
+#include "app/panels/AnalysisPanel.h"
+
 #include "app/BitmapStatics.h"
 #include "app/player/MainPlayerView.h"
 
@@ -333,6 +335,67 @@ private slots:
         QCOMPARE(rig.window->playListModel().GetAt(0).bpm, tempo);
         QCOMPARE(bytesOf(beat), before);
         QVERIFY(QFile::exists(rig.home.paths().dataFile(QStringLiteral("spinhallanalysis.db"))));
+    }
+
+    // While the library is analysed the window counts the songs left down on its analysis
+    // line, opens no box, and the lists go on answering the mouse; then the line says the
+    // analysis is up to date.
+    void theAnalysisLineCountsDownWhileTheDjWorksOn()
+    {
+        MainWindowRig rig;
+        for (int i = 0; i < 24; ++i)
+            QVERIFY(!rig.addSong(QStringLiteral("song%1.mp3").arg(i, 2, 10, QLatin1Char('0')),
+                                 { QStringLiteral("Song %1").arg(i), {}, {}, 120, -1 })
+                         .isEmpty());
+        rig.start();
+        rig.window->show();
+        auto* line = rig.window->findChild<AnalysisPanel*>();
+        QVERIFY(line);
+        QCOMPARE(line->geometry(), rig.rectOf(ctl::AnalysisPanel));
+        AnalysisService& analysis = rig.window->analysis();
+        QVERIFY(analysis.SongsLeft() > 0);
+
+        auto* library = rig.control<CSongListCtrl>(1008);
+        QList<int> shown;
+        bool clicked = false;
+        while (analysis.SongsLeft() > 0) {
+            QVERIFY(line->Busy());
+            QCOMPARE(line->Text(), AnalysisPanel::progressText(analysis.SongsLeft()));
+            if (shown.isEmpty() || shown.last() != analysis.SongsLeft())
+                shown << analysis.SongsLeft();
+            if (!clicked) {
+                // The DJ picks a song meanwhile.
+                const QModelIndex third = library->model()->index(2, 0);
+                QTest::mouseClick(library->viewport(), Qt::LeftButton, {}, library->visualRect(third).center());
+                QCOMPARE(library->currentIndex().row(), 2);
+                clicked = true;
+            }
+            QVERIFY(rig.clock.advanceUntil([&] { return analysis.SongsLeft() != shown.last(); }, 60000, 1));
+        }
+        QVERIFY(clicked);
+        QVERIFY(std::is_sorted(shown.rbegin(), shown.rend()));
+        QVERIFY(!line->Busy());
+        QCOMPARE(line->Text(), QStringLiteral("Analysis up to date"));
+        QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join('\n')));
+    }
+
+    void theAnalysisLineSaysHowManySongsAreLeft_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "Analysis up to date";
+        QTest::newRow("one") << 1 << "Analysing: 1 song left";
+        QTest::newRow("many") << 12345 << "Analysing: 12,345 songs left";
+    }
+    void theAnalysisLineSaysHowManySongsAreLeft()
+    {
+        QFETCH(int, left);
+        QFETCH(QString, text);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString shown = AnalysisPanel::progressText(left);
+        QLocale::setDefault(before);
+        QCOMPARE(shown, text);
     }
 
     // Refresh saves the tag editor only when it holds the user's edits: an untouched

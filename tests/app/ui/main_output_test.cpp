@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -32,14 +33,16 @@ constexpr int kMixerList = 1137;
 constexpr int kConfigure = 1038;
 
 // Acts on the configuration dialog once it is up, from within its own event loop;
-// looks for it for at most a second.
-void whenDialogOpens(std::function<void(CConfigDialog&)> act, bool* seen)
+// looks for it for at least a second of real time.  The poll is gone (null) once it has
+// acted or given up.
+QPointer<QTimer> whenDialogOpens(std::function<void(CConfigDialog&)> act, bool* seen)
 {
     auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(100);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, act = std::move(act), seen] {
+    QElapsedTimer looking;
+    looking.start();
+    QObject::connect(poll, &QTimer::timeout, [poll, looking, act = std::move(act), seen] {
         auto* dialog = qobject_cast<CConfigDialog*>(QApplication::activeModalWidget());
-        if (!dialog && --*tries > 0)
+        if (!dialog && !looking.hasExpired(1000))
             return;
         poll->stop();
         poll->deleteLater();
@@ -49,6 +52,7 @@ void whenDialogOpens(std::function<void(CConfigDialog&)> act, bool* seen)
         }
     });
     poll->start(10);
+    return poll;
 }
 
 // The wav back end writing under a regular file: no card opens.
@@ -318,9 +322,9 @@ private slots:
         // No: nothing opens.
         seen = false;
         rig.messages.answers.enqueue(MsgAnswer::No);
-        whenDialogOpens([](CConfigDialog& dialog) { dialog.reject(); }, &seen);
+        const QPointer<QTimer> poll = whenDialogOpens([](CConfigDialog& dialog) { dialog.reject(); }, &seen);
         QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
-        QTest::qWait(1200);
+        QTRY_VERIFY_WITH_TIMEOUT(poll.isNull(), 20000);
         QVERIFY(!seen);
     }
 };

@@ -93,12 +93,12 @@ private slots:
         auto* panel = controlOf<RecordingPanel>(window, ctl::RecordPanel);
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
-        QCOMPARE(panel->geometry(), QRect(QPoint(180, 665), RecordingPanel::designSize()));
+        QCOMPARE(panel->geometry(), QRect(QPoint(137, 665), RecordingPanel::designSize()));
         QCOMPARE(overlapping(window, *panel), QStringList());
         QVERIFY(window.rect().contains(panel->geometry()));
 
         window.resize(mainlayout::kDesignSize + QSize(150, 100));
-        QCOMPARE(panel->geometry(), QRect(QPoint(180, 765), RecordingPanel::designSize()));
+        QCOMPARE(panel->geometry(), QRect(QPoint(137, 765), RecordingPanel::designSize()));
         QCOMPARE(overlapping(window, *panel), QStringList());
         QVERIFY(panel->isVisible());
     }
