@@ -26,18 +26,23 @@ constexpr int kMaxFeedsPerPull = 64;
 
 RubberBandStretcher::Options stretcherOptions(int channels)
 {
-    // The R2 engine in real-time mode: under 4 % of one core for a stereo song
-    // (bench/audio_mix_callback.cpp), against two to three times that for R3.  Pitch
-    // "high consistency" because the pitch glides (pitch matching's way back, the pitch
-    // slider) without clicks; its own threads never, the deck's worker is its thread.
-    // Transients "mixed": phases are reset at a drum's hit only above the range of
-    // musical fundamentals; reset everywhere ("crisp", the default), a held note wavers
-    // by up to 5 % around each reset, one period in eight of a steady tone.
+    // The R3 engine with its short window, in real-time mode, chosen by measuring a kick
+    // drum, a held tone and a drum loop at 4 %, and the beat-matched mix's kicks:
+    //   R3, short window: kicks within 1 ms of their place, a steady tone, the level kept;
+    //     about 5 % of one core for a stereo song (bench/audio_mix_callback.cpp);
+    //   R3, standard window: the same at twice the cost, and a 2 ms longer start;
+    //   R2 (cheaper by a sixth): with phases reset at every transient a held tone wavers
+    //     by up to 5 % one period in eight; reset above the bass only, a kick comes up
+    //     to 13 ms late; never reset, a drum loop loses 0.6 dB and a mix's kicks drift
+    //     20 ms apart.
+    // Pitch "high consistency": the pitch glides (pitch matching's way back, the slider,
+    // the beat lock's nudges); without it every change of pitch clicks.  No threads of
+    // its own: the deck's worker is its thread.
     RubberBandStretcher::Options options = RubberBandStretcher::OptionProcessRealTime
-        | RubberBandStretcher::OptionEngineFaster | RubberBandStretcher::OptionPitchHighConsistency
-        | RubberBandStretcher::OptionTransientsMixed | RubberBandStretcher::OptionThreadingNever;
-    // Mid and side apart rather than left and right: the centre of a dance mix (kick,
-    // bass, voice) stays in one piece.
+        | RubberBandStretcher::OptionEngineFiner | RubberBandStretcher::OptionWindowShort
+        | RubberBandStretcher::OptionPitchHighConsistency | RubberBandStretcher::OptionThreadingNever;
+    // Both channels kept in step: the centre of a dance mix (kick, bass, voice) stays in
+    // one piece.
     if (channels == 2)
         options |= RubberBandStretcher::OptionChannelsTogether;
     return options;

@@ -16,9 +16,9 @@
 // end and its seeks stay in song bytes with no mapping.  The stretcher's delay is taken
 // off where it starts: it is first fed the song before the start point (its preferred
 // start pad), and its first getStartDelay() output frames are dropped, so the frame
-// written for song position p is the stretcher's rendering of p.  Measured: an onset
-// comes out within half a millisecond of its place; a ratio change moves the delay by
-// under a millisecond, without drift.
+// written for song position p is the stretcher's rendering of p.  Measured: a kick
+// comes out within a millisecond of its place, before and after a change of speed, and
+// a song's end as far from its start as its length over the speed (key_lock_test.cpp).
 //
 // Bypass.  At the song's own speed the decoder's bytes pass untouched, bit for bit; the
 // stretcher runs only while the speed differs.  Going in and out the two paths are

@@ -25,7 +25,7 @@
 // lock the buffer is kept only kKeyLockAheadMs ahead of the card, instead of up to 0.8 s,
 // and the key settles some 140 ms after a change (tests/audio/key_lock_test.cpp measures
 // it and holds it under 200 ms: kKeyLockAheadMs, up to a worker tick, and the
-// stretcher's own delay of some 25 ms).
+// stretcher's own delay of some 30 ms).
 //
 // Positions under key lock.  The stage writes one frame for each frame of the song and
 // takes its stretcher's start delay off (KeyLockStage.h), so a byte of the buffer still

@@ -134,7 +134,7 @@ TEST(KeyLock, ASongPlayedFasterOrSlowerKeepsItsKeyAndItsLengthFollowsTheTempo)
         const double seconds = double(c.spec.frames) / c.spec.rate / c.speed;
         const int first = firstAbove(out, 8192);
         const int last = lastAbove(out, 8192);
-        EXPECT_LE(first, 20);
+        EXPECT_LE(first, 44); // 1 ms
         EXPECT_NEAR((last - first) / 44100.0, seconds, 0.005);
         // The song ends where its sound does: its position is what was heard.
         EXPECT_GE(endedMs, std::int64_t(seconds * 1000));
@@ -170,8 +170,9 @@ TEST(KeyLock, AtTheSongsOwnRateTheDeckPlaysExactlyWhatItPlaysWithout)
 
 TEST(KeyLock, ASpeedChangeIsHeardInTheKeyWithin200MsAndTheWayBackIsTheSongsOwnBytes)
 {
-    // 1 s at the song's rate, 1 s at 4 % faster, then back (as a pitch glide ends), or
-    // key lock turned off instead.
+    // 1 s at the song's rate, 1 s at 4 % faster (the last half gliding 2 % up in ten
+    // steps and back, as pitch matching's glide and the pitch slider move), then back
+    // to the song's rate, or key lock turned off instead.
     struct Case {
         const char* name;
         bool backToRate;
@@ -187,7 +188,11 @@ TEST(KeyLock, ASpeedChangeIsHeardInTheKeyWithin200MsAndTheWayBackIsTheSongsOwnBy
         Deck deck(song.path, true);
         deck.rig.clock.advance(1000);
         deck.setSpeed(1.04);
-        deck.rig.clock.advance(1000);
+        deck.rig.clock.advance(500);
+        for (int step = 1; step <= 10; ++step) {
+            deck.setSpeed(1.04 + 0.002 * (step <= 5 ? step : 10 - step));
+            deck.rig.clock.advance(50);
+        }
         if (c.backToRate)
             deck.setSpeed(1.0);
         else
@@ -200,9 +205,15 @@ TEST(KeyLock, ASpeedChangeIsHeardInTheKeyWithin200MsAndTheWayBackIsTheSongsOwnBy
         ASSERT_EQ(out.frames(), 3 * 44100 + 882);
 
         // The tempo changes at once, the key comes back after what was in the ring.
-        const int lag1 = lastOffKey(out, 44100, 2 * 44100, kTone, 0.005) - 44100;
+        const int lag1 = lastOffKey(out, 44100, 44100 + 44100 / 2, kTone, 0.005) - 44100;
         EXPECT_LT(lag1, 44100 / 5);
-        EXPECT_NEAR(zeroCrossingFrequency(out, 0, 44100 + 44100 / 4, 44100 * 3 / 4), kTone, kTone * 0.005);
+        EXPECT_NEAR(zeroCrossingFrequency(out, 0, 44100 + 44100 / 4, 44100 / 4), kTone, kTone * 0.005);
+        // Through the glide the key holds too (each step wavers by up to 0.6 % for some
+        // 25 ms as the stretcher takes it up).
+        EXPECT_NEAR(zeroCrossingFrequency(out, 0, 44100 + 44100 / 2, 44100 / 2), kTone, kTone * 0.005);
+        // The glide without a click: no step between samples beyond the tone's steepest
+        // at the fastest speed (16384 x 2 pi x 440 / 44100 x 1.05, about 1080).
+        EXPECT_LT(largestStep(out, 0, 44100 + 44100 / 2, 44100 / 2 + 44100 / 5), 1150);
         const int lag2 = lastOffKey(out, 2 * 44100, 3 * 44100, c.hzAtEnd, 0.005) - 2 * 44100;
         EXPECT_LT(lag2, 44100 / 5);
         EXPECT_NEAR(zeroCrossingFrequency(out, 0, 2 * 44100 + 44100 / 4, 44100 * 3 / 4), c.hzAtEnd, c.hzAtEnd * 0.005);
