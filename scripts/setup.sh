@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev
-  portaudio19-dev libmpg123-dev libsamplerate0-dev libsoxr-dev libasound2-dev ladspa-sdk swh-plugins cmt libtag1-dev
+  portaudio19-dev libmpg123-dev libsamplerate0-dev libsoxr-dev librubberband-dev libasound2-dev ladspa-sdk swh-plugins cmt libtag1-dev
   libaubio-dev libebur128-dev libsqlite3-dev
   libsndfile1-dev libvorbis-dev libavformat-dev libavcodec-dev libavutil-dev
   libmp3lame-dev libflac-dev libogg-dev libshout-dev icecast2

@@ -1,5 +1,6 @@
 #include "audio/PlayerChannel.h"
 
+#include "audio/KeyLockStage.h"
 #include "audio/SongDecoder.h"
 #include "audio/SoundBuffer.h"
 #include "platform/Clock.h"
@@ -49,6 +50,8 @@ void CPlayerChannel::unload()
     m_bLoaded = false;
     ++m_nPosition; // an end posted for the old song is void
     m_pBuffer.reset();
+    m_pKeyLock.reset(); // reads the decoder
+    m_bViaStage = false;
     m_pDecoder.reset();
     m_scratch = {};
     m_nPlayed = 0;
@@ -68,6 +71,7 @@ bool CPlayerChannel::Open(const QString& path)
         decoder->SetGain(shaping.gain);
         decoder->SetEqualizer(shaping.equalizer);
         decoder->SetDspFilter(shaping.filter);
+        m_bKeyLock = shaping.keyLock;
     }
     const PcmFormat format = *decoder->GetFormat();
     const PcmBytes chunk = kChunkBlocks * decoder->GetBlockSize();
@@ -127,13 +131,42 @@ void CPlayerChannel::StartAt(std::uint32_t ms)
 
 void CPlayerChannel::primeAt(SongBytes position)
 {
-    const PcmBytes startSkip = m_pDecoder->SeekToByte(position);
-    m_pDecoder->ReadBlocks(m_scratch.data(), kChunkBlocks);
+    const PcmBytes align = m_pBuffer->Format().blockAlign();
+    PcmBytes startSkip = 0;
+    PcmBytes primed = m_nChunk;
+    m_bViaStage = m_bKeyLock.load();
+    if (m_bViaStage) {
+        // No more ahead of the card than a later write would keep (a new speed's key is
+        // heard after it), besides the lead-in the cursor skips.
+        const std::uint32_t hz = keyLockFrequency(true);
+        KeyLockStage& stage = keyLockStage();
+        startSkip = stage.SeekToByte(position, hz);
+        const PcmBytes ahead = PcmBytes(m_pBuffer->Format().msToBytes(kKeyLockAheadMs));
+        primed = std::min(m_nChunk, (startSkip + ahead) / align * align);
+        stage.Read(m_scratch.data(), primed, hz);
+    } else {
+        startSkip = m_pDecoder->SeekToByte(position);
+        m_pDecoder->ReadBlocks(m_scratch.data(), kChunkBlocks);
+        const SongBytes at = std::min(position, m_pDecoder->SongEnd());
+        m_nWriteFrame = std::int64_t(at / align) + std::int64_t(m_nChunk / align) - std::int64_t(startSkip / align);
+    }
     // The bytes and the level they were decoded at go in together, while stopped.
     m_pBuffer->SetMakeupGain(m_pDecoder->Headroom());
-    m_pBuffer->Prime(m_nChunk, m_scratch.data());
+    m_pBuffer->Prime(primed, m_scratch.data());
     m_pBuffer->SetPlayCursor(m_pBuffer->GetPlayCursor() + startSkip);
     m_nPlayed = position;
+}
+
+KeyLockStage& CPlayerChannel::keyLockStage()
+{
+    if (!m_pKeyLock)
+        m_pKeyLock = std::make_unique<KeyLockStage>(*m_pDecoder, m_pBuffer->Format());
+    return *m_pKeyLock;
+}
+
+std::uint32_t CPlayerChannel::keyLockFrequency(bool keyLock) const
+{
+    return keyLock ? m_pBuffer->Frequency() : m_nSongRate;
 }
 
 void CPlayerChannel::startWorker()
@@ -151,6 +184,13 @@ void CPlayerChannel::Feed()
     watchCard(consumed);
     account(consumed);
 
+    // Through the stage while key lock is on, and after it is turned off until the
+    // stretcher has played out.
+    const bool keyLock = m_bKeyLock.load();
+    if (keyLock || m_bViaStage) {
+        feedKeyLocked(keyLock);
+        return;
+    }
     if (m_pBuffer->FreeBytes() > 2 * m_nChunk) {
         // Decoded straight into the ring, one region or two where it wraps.
         LockRegions regions;
@@ -159,7 +199,36 @@ void CPlayerChannel::Feed()
             if (regions.secondBytes > 0)
                 m_pDecoder->ReadBytes(regions.second, regions.secondBytes);
             m_pBuffer->Unlock(regions);
+            m_nWriteFrame += m_nChunk / m_pBuffer->Format().blockAlign();
         }
+    }
+}
+
+void CPlayerChannel::feedKeyLocked(bool keyLock)
+{
+    KeyLockStage& stage = keyLockStage();
+    if (!m_bViaStage) {
+        stage.Adopt(m_nWriteFrame);
+        m_bViaStage = true;
+    }
+    const PcmFormat& format = m_pBuffer->Format();
+    const std::uint32_t hz = keyLockFrequency(keyLock);
+    const PcmBytes ahead = PcmBytes(format.msToBytes(kKeyLockAheadMs));
+    const PcmBytes piece = format.framesToBytes(kKeyLockPieceFrames);
+    while (m_pBuffer->Size() - m_pBuffer->FreeBytes() < ahead && m_pBuffer->FreeBytes() > piece) {
+        LockRegions regions;
+        if (!m_pBuffer->Lock(piece, regions))
+            return;
+        stage.Read(regions.first, regions.firstBytes, hz);
+        if (regions.secondBytes > 0)
+            stage.Read(regions.second, regions.secondBytes, hz);
+        m_pBuffer->Unlock(regions);
+    }
+    // Key lock turned off, and nothing of the stretcher left: the decoder is read
+    // directly again, from where the stage got to.
+    if (!keyLock && stage.Idle()) {
+        m_bViaStage = false;
+        m_nWriteFrame = stage.NextPosition();
     }
 }
 

@@ -14,6 +14,25 @@
 // run without the lock.  The worker hands a song end to the user-interface thread
 // through Clock::post and goes on; the end action runs there, once per song end.
 // Played(), DurationMs() and IsLoaded() may be read without the lock.
+//
+// Key lock (SetKeyLock, KeyLockStage.h).  While it is on, a song played at another speed
+// than its own (the buffer's frequency: the pitch slider, pitch matching and its glide)
+// keeps its key: the worker writes the song into the buffer through a key-lock stage,
+// whose stretcher runs only while the frequency is not the song's rate; at the song's
+// rate the bytes are the decoder's, bit for bit.  Off, the channel reads the decoder as
+// it always did.  The tempo follows a frequency change at once (the card mixer plays the
+// buffer at that speed); the key follows from what the worker writes next, so under key
+// lock the buffer is kept only kKeyLockAheadMs ahead of the card, instead of up to 0.8 s,
+// and the key settles some 140 ms after a change (tests/audio/key_lock_test.cpp measures
+// it and holds it under 200 ms: kKeyLockAheadMs, up to a worker tick, and the
+// stretcher's own delay of some 30 ms).
+//
+// Positions under key lock.  The stage writes one frame for each frame of the song and
+// takes its stretcher's start delay off (KeyLockStage.h), so a byte of the buffer still
+// stands for a byte of the song: Played() is the song position whose sound the card is
+// taking now, as without key lock, to within a millisecond; a song heard at speed s
+// advances its position by s song seconds per second.  Seeks, the song's end and the
+// equalizer's re-decoding work in song positions as they do without it.
 
 #include "audio/EqualizerRecord.h"
 #include "audio/PcmFormat.h"
@@ -28,6 +47,7 @@
 #include <mutex>
 #include <vector>
 
+class KeyLockStage;
 class SongDecoder;
 class CStreamBuffer;
 class Clock;
@@ -52,6 +72,10 @@ public:
     static constexpr int kTickMs = 20;
     // A playing buffer whose card has taken nothing for this long counts as lost.
     static constexpr int kStalledMs = 3000;
+    // Under key lock: audio the worker keeps in the buffer ahead of the card (a new
+    // speed's key is heard after it), and the most it writes at once.
+    static constexpr int kKeyLockAheadMs = 120;
+    static constexpr PcmFrames kKeyLockPieceFrames = 1024;
 
     // The clock, the message service and the output slots must outlive the channel.
     CPlayerChannel(ChannelKind kind, Clock& clock, MessageService& messages, CSoundOutput& output);
@@ -90,6 +114,7 @@ public:
         EqualizerRecord equalizer {};
         DspFilter* filter = nullptr;
         float gain = 1.0f; // linear, before the equalizer (SongDecoder::SetGain)
+        bool keyLock = false; // SetKeyLock for the song
     };
     void setShapingHook(std::function<Shaping()> hook) { m_shaping = std::move(hook); }
 
@@ -99,6 +124,13 @@ public:
     // makeup gain to match.  Otherwise the change follows what is buffered.
     void SetEqualizer(const EqualizerRecord& record);
     void SetDspFilter(DspFilter* filter);
+
+    // Key lock on or off (see the top of this file); any thread.  The worker writes what
+    // follows accordingly from its next tick: turned on, it is heard after what the
+    // buffer held (up to 0.8 s); turned off, within kKeyLockAheadMs.  A channel starts
+    // without it; a song opened with a shaping hook takes the hook's say.
+    void SetKeyLock(bool on) { m_bKeyLock = on; }
+    bool KeyLock() const { return m_bKeyLock.load(); }
 
     ChannelKind Kind() const { return m_kind; }
     bool IsLoaded() const { return m_bLoaded.load(); }
@@ -119,6 +151,13 @@ private:
     // Under the lock, with the buffer stopped: primes it so that playback goes on from
     // song position (bytes) exactly, at the decoder's level; sets played.
     void primeAt(SongBytes position);
+    // Under the lock: tops the buffer up through the key-lock stage.
+    void feedKeyLocked(bool keyLock);
+    // Under the lock: the stage, made when first needed.
+    KeyLockStage& keyLockStage();
+    // Under the lock: the frequency the stage keeps the key for (the song's own rate,
+    // which passes the song through, when key lock is off).
+    std::uint32_t keyLockFrequency(bool keyLock) const;
     // Under the lock: counts consumed bytes as played and finds the song's end.
     void account(PcmBytes consumed);
     void endFound();
@@ -136,6 +175,13 @@ private:
     std::unique_ptr<CStreamBuffer> m_pBuffer;
     std::vector<unsigned char> m_scratch; // one chunk, for StartAt's priming
     PcmBytes m_nChunk = 0;
+    // Key lock: the flag, and the stage between the decoder and the buffer.  While the
+    // stage reads the decoder (m_bViaStage) it knows the song position written next;
+    // otherwise m_nWriteFrame does (frames, negative in an MP3's lead-in).
+    std::atomic<bool> m_bKeyLock { false };
+    std::unique_ptr<KeyLockStage> m_pKeyLock;
+    bool m_bViaStage = false;
+    std::int64_t m_nWriteFrame = 0;
     std::atomic<bool> m_bLoaded { false };
     std::atomic<std::uint32_t> m_nDuration { 0 };
     std::atomic<SongBytes> m_nPlayed { 0 };

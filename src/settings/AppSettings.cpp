@@ -76,6 +76,7 @@ bool LoadSettings(SettingsStore& store, const QStringList& devices, MessageServi
     readOrSeed(reg, QStringLiteral("AutoMix"), s.AutoMix);
     readOrSeed(reg, QStringLiteral("PitchMatch"), s.PitchMatch);
     readOrSeed(reg, QStringLiteral("BeatMatch"), s.BeatMatch);
+    readOrSeed(reg, QStringLiteral("KeyLock"), s.KeyLock);
     readOrSeed(reg, QStringLiteral("BPMPlay"), s.BPMPlay);
     readOrSeed(reg, QStringLiteral("StartMixTime"), s.StartMixTime, SettingRange::StartMixTimeMin,
                SettingRange::StartMixTimeMax);

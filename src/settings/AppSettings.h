@@ -52,6 +52,9 @@ struct AppSettings {
     // Pitch matching at exactly the outgoing song's tempo, with the beats aligned where
     // the analysis found a grid in both songs (mixing/BeatLock.h); off: 0.4 % per BPM.
     bool BeatMatch = true;
+    // A deck playing a song at another tempo than its own (the pitch slider, pitch
+    // matching) keeps the song's key (audio/KeyLockStage.h).
+    bool KeyLock = true;
     bool BPMPlay = true;
     std::uint32_t StartMixTime = 6;
     bool SearchCdromDrives = true;

@@ -31,7 +31,7 @@ struct DeviceIndexes {
 };
 DeviceIndexes StartupDevices(const AppSettings& settings, const QStringList& deviceDescriptions);
 
-// What the dialog reads on opening: the stored device indexes, if any, and the ten
+// What the dialog reads on opening: the stored device indexes, if any, and the
 // options, read or seeded into settings so that the stored values win over memory.
 struct StoredDevices {
     std::optional<std::uint32_t> main;
@@ -41,8 +41,8 @@ StoredDevices ReadConfiguration(SettingsStore& store, AppSettings& settings);
 
 // What the dialog writes on OK, in this order: the headphone device, the main device
 // (description and index), then "SearchCdromDrives", "SearchRemovableDrives",
-// "SearchNetworkDrives", "RandomListFill", "AutoMix", "PitchMatch", "BeatMatch", "BPMPlay",
-// "SkipSilence", "LevelLoudness" and "TargetLoudness".
+// "SearchNetworkDrives", "RandomListFill", "AutoMix", "PitchMatch", "BeatMatch",
+// "KeyLock", "BPMPlay", "SkipSilence", "LevelLoudness" and "TargetLoudness".
 // With no device list at all (withDevices false) only the options are written.
 void WriteConfiguration(SettingsStore& store, const AppSettings& settings, bool withDevices);
 

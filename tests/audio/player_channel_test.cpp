@@ -1,3 +1,4 @@
+#include "ChannelRig.h"
 #include "Mp3Reference.h"
 
 #include "audio/AudioSystem.h"
@@ -19,35 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Deck A, deck B and the sample slot on the wav card "Primary Sound Driver", the
-// headphone slot on "Null Output 1"; all under virtual time from 0.
-struct ChannelRig {
-    VirtualClock clock;
-    ScriptedMessages messages;
-    QTemporaryDir dir;
-    AudioSystem audio { QStringLiteral("wav:") + dir.path(), clock, messages };
-    CSoundOutput output { audio };
-    int ends = 0;
-
-    ChannelRig() { output.CreateAll(QString(), QStringLiteral("null:1")); }
-
-    std::unique_ptr<CPlayerChannel> channel(ChannelKind kind)
-    {
-        auto c = std::make_unique<CPlayerChannel>(kind, clock, messages, output);
-        c->setEndAction([this] { ++ends; });
-        return c;
-    }
-
-    WavData wav(const QString& entry = QStringLiteral("Primary Sound Driver"))
-    {
-        audio.flushWavFiles();
-        WavData data;
-        QString error;
-        EXPECT_TRUE(readWav(dir.filePath(entry + ".wav"), data, &error)) << error.toStdString();
-        return data;
-    }
-};
 
 // Largest difference between the card's output from frame `at` and the reference song
 // from frame `from`, over `frames` frames.

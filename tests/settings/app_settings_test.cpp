@@ -51,6 +51,7 @@ TEST(LoadSettings, FirstRunSeedsEveryValueWithItsDefault)
         { "Configuration Options/AutoMix", 1 },
         { "Configuration Options/PitchMatch", 1 },
         { "Configuration Options/BeatMatch", 1 },
+        { "Configuration Options/KeyLock", 1 },
         { "Configuration Options/BPMPlay", 1 },
         { "Configuration Options/StartMixTime", 6 },
         { "Configuration Options/SearchCdromDrives", 1 },

@@ -19,6 +19,7 @@ const char* const kOptionKeys[] = {
     "Configuration Options/SearchCdromDrives", "Configuration Options/SearchNetworkDrives",
     "Configuration Options/SearchRemovableDrives", "Configuration Options/RandomListFill",
     "Configuration Options/AutoMix", "Configuration Options/PitchMatch", "Configuration Options/BPMPlay",
+    "Configuration Options/KeyLock",
 };
 
 } // namespace
@@ -116,6 +117,7 @@ TEST(DeviceAssignment, OkWritesTheDevicesAndEveryOption)
     s.headphoneSoundCard = "Card One";
     s.BPMPlay = false;
     s.BeatMatch = false;
+    s.KeyLock = false;
     {
         SettingsStore store(ini);
         WriteConfiguration(store, s, true);
@@ -129,7 +131,7 @@ TEST(DeviceAssignment, OkWritesTheDevicesAndEveryOption)
         const std::pair<const char*, int> options[] = {
             { "SearchCdromDrives", 1 }, { "SearchNetworkDrives", 0 }, { "SearchRemovableDrives", 1 },
             { "RandomListFill", 1 },    { "AutoMix", 1 },             { "PitchMatch", 1 },
-            { "BPMPlay", 0 },           { "BeatMatch", 0 },
+            { "BPMPlay", 0 },           { "BeatMatch", 0 },          { "KeyLock", 0 },
         };
         for (const auto& [name, value] : options)
             EXPECT_EQ(after.value(QStringLiteral("Configuration Options/") + name).toInt(), value) << name;

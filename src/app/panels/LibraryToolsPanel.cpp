@@ -176,7 +176,8 @@ void LibraryToolsPanel::OnConfigure()
     CConfigDialog dialog(
         { m_settingsStore, m_settings, m_messages, m_fileDialogs, descriptions, recreate, m_outputOptionsChanged },
         &m_window);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        m_player.ApplyKeyLock(); // heard at once, unlike the devices
 }
 
 void LibraryToolsPanel::OpenConfigurationLater()

@@ -50,7 +50,7 @@ MainPlayer::MainPlayer(const Deps& d)
         channel.setPositionedHook([this, deck] { OnDeckPositioned(deck); });
         channel.setLoadedHook([this](std::uint32_t durationMs) { m_view.SetPositionRange(static_cast<int>(durationMs)); });
         channel.setShapingHook([this, deck] {
-            return CPlayerChannel::Shaping { m_eqRecord, DspLane(deck), m_plans[size_t(deck)].gain };
+            return CPlayerChannel::Shaping { m_eqRecord, DspLane(deck), m_plans[size_t(deck)].gain, m_settings.KeyLock };
         });
     }
 }
@@ -517,6 +517,12 @@ void MainPlayer::OnPitchSlider(int position)
     if (CStreamBuffer* buffer = channel.Buffer(); buffer && channel.SongRate() > 0)
         buffer->SetFrequency(static_cast<std::uint32_t>(transport::pitchFrequency(static_cast<int>(channel.SongRate()), position)));
     m_view.ShowPitch(transport::pitchDisplay(position));
+}
+
+void MainPlayer::ApplyKeyLock()
+{
+    m_deckA.SetKeyLock(m_settings.KeyLock);
+    m_deckB.SetKeyLock(m_settings.KeyLock);
 }
 
 void MainPlayer::OnPanSlider(int position)

@@ -64,6 +64,9 @@ public:
     bool StartMix();
     bool LoadNextSong() override;
 
+    // Both decks take the KeyLock option now (each deck also takes it as a song opens).
+    void ApplyKeyLock();
+
     // Sliders.
     void OnPitchSlider(int position);
     void OnPanSlider(int position);

@@ -114,6 +114,10 @@ void CConfigDialog::buildControls()
     m_headphoneDevice = combo(HeadphoneDevice);
     m_randomListFill = checkBox(RandomListFill, QStringLiteral("Fill play list with random song if list is empty"));
     m_pitchMatch = checkBox(PitchMatch, QStringLiteral("Enable Pitch Matching"));
+    m_keyLock = new QCheckBox(QStringLiteral("Keep the key when the tempo changes"), this);
+    m_keyLock->setObjectName(QStringLiteral("keyLock"));
+    m_keyLock->setToolTip(QStringLiteral("A song played faster or slower, with the pitch slider or by pitch "
+                                         "matching, keeps its key: only its tempo changes."));
     m_bpmPlay = checkBox(BpmPlay, QStringLiteral("Play selected song when BPM Counter opens"));
     m_autoMix = checkBox(AutoMix, QStringLiteral("   Crossfade/Mix into next song automatically"));
     m_searchNetwork = checkBox(SearchNetwork, QStringLiteral("Search mapped, network, and remote drives"));
@@ -152,6 +156,7 @@ void CConfigDialog::buildControls()
     QGroupBox* custom = group(QStringLiteral("Customization Options"), this, grid);
     labels << addRow(grid, QStringLiteral("Random List Fill:"), m_randomListFill);
     labels << addRow(grid, QStringLiteral("Pitch Matching:"), m_pitchMatch);
+    labels << addRow(grid, QStringLiteral("Key Lock:"), m_keyLock);
     labels << addRow(grid, QStringLiteral("BPM Counter:"), m_bpmPlay);
 
     QGroupBox* crossfade = group(QStringLiteral("Crossfade Options"), this, grid);
@@ -330,6 +335,7 @@ void CConfigDialog::OnInitDialog()
     const AppSettings& s = m_deps.settings;
     m_randomListFill->setChecked(s.RandomListFill);
     m_pitchMatch->setChecked(s.PitchMatch);
+    m_keyLock->setChecked(s.KeyLock);
     m_bpmPlay->setChecked(s.BPMPlay);
     m_autoMix->setChecked(s.AutoMix);
     m_searchNetwork->setChecked(s.SearchNetworkDrives);
@@ -450,6 +456,7 @@ bool CConfigDialog::UpdateData()
     // 2. The options into the main window's fields.
     s.RandomListFill = m_randomListFill->isChecked();
     s.PitchMatch = m_pitchMatch->isChecked();
+    s.KeyLock = m_keyLock->isChecked();
     s.BPMPlay = m_bpmPlay->isChecked();
     s.AutoMix = m_autoMix->isChecked();
     s.SearchNetworkDrives = m_searchNetwork->isChecked();

@@ -96,6 +96,7 @@ private:
     QComboBox* m_headphoneDevice = nullptr;
     QCheckBox* m_randomListFill = nullptr;
     QCheckBox* m_pitchMatch = nullptr;
+    QCheckBox* m_keyLock = nullptr; // object name "keyLock"
     QCheckBox* m_bpmPlay = nullptr;
     QCheckBox* m_autoMix = nullptr;
     QCheckBox* m_searchNetwork = nullptr;

@@ -170,6 +170,7 @@ private slots:
             { "Configuration Options/AutoMix", 1 },
             { "Configuration Options/PitchMatch", 1 },
             { "Configuration Options/BeatMatch", 1 },
+            { "Configuration Options/KeyLock", 1 },
             { "Configuration Options/BPMPlay", 1 },
             { "Configuration Options/SkipSilence", 1 },
             { "Configuration Options/LevelLoudness", 1 },
@@ -194,6 +195,9 @@ private slots:
         rig.click(CConfigDialog::RandomListFill);
         rig.click(CConfigDialog::SearchNetwork);
         rig.click(CConfigDialog::BpmPlay);
+        auto* keyLock = rig.dialog->findChild<QCheckBox*>(QStringLiteral("keyLock"));
+        QVERIFY(keyLock && keyLock->isChecked());
+        QTest::mouseClick(keyLock, Qt::LeftButton, {}, QPoint(8, keyLock->height() / 2));
         QComboBox* main = rig.control<QComboBox>(CConfigDialog::MainDevice);
         main->setFocus();
         QTest::keyClick(main, Qt::Key_Down);
@@ -204,7 +208,9 @@ private slots:
         QVERIFY(rig.settings.SearchNetworkDrives);
         QVERIFY(!rig.settings.BPMPlay);
         QVERIFY(rig.settings.PitchMatch);
+        QVERIFY(!rig.settings.KeyLock);
         QCOMPARE(rig.stored("Configuration Options/RandomListFill").toInt(), 0);
+        QCOMPARE(rig.stored("Configuration Options/KeyLock").toInt(), 0);
         QCOMPARE(rig.stored("Configuration Options/SearchNetworkDrives").toInt(), 1);
         QCOMPARE(rig.stored("Configuration Options/BPMPlay").toInt(), 0);
         QCOMPARE(rig.stored("Main Player/SoundCardPort").toInt(), 2);
