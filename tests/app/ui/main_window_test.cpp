@@ -578,9 +578,9 @@ private slots:
         const bool ended = program.waitForFinished(10000);
         if (!ended)
             program.kill();
-        QVERIFY2(ended, "SIGTERM did not end the program");
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        said += program.readAllStandardError();
+        QVERIFY2(ended, said.constData());
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, said.constData());
 
         SongLibrary next(clock, messages, home.paths());
         if (next.LoadLibraryAtStartup())
