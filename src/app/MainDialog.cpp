@@ -135,7 +135,7 @@ void CMainDialog::CreatePanels()
     m_logo->installEventFilter(this);
     Services& s = m_services;
     m_pTransport = std::make_unique<TransportPanel>(
-        TransportPanel::Deps { *this, s.clock, s.messages, s.paths, *m_pPlayer });
+        TransportPanel::Deps { *this, s.clock, s.messages, s.paths, *m_pPlayer, *m_pAnalysis });
     m_pCrossfadePanel =
         std::make_unique<CrossfadePanel>(CrossfadePanel::Deps { *this, *m_pCrossfade, *m_pPlayer, m_settings });
     m_pOutput = std::make_unique<OutputPanel>(OutputPanel::Deps { *this, *m_pMixer });
@@ -148,7 +148,7 @@ void CMainDialog::CreatePanels()
     m_pTagPanel = std::make_unique<TagEditorPanel>(
         TagEditorPanel::Deps { *this, s.messages, m_tagEditor, m_pLibrary->m_arrSongs, *m_pLibraryModel });
     m_pHeadphonePanel = std::make_unique<HeadphonePanel>(
-        HeadphonePanel::Deps { *this, s.clock, s.messages, m_settings, *m_pHeadphone });
+        HeadphonePanel::Deps { *this, s.clock, s.messages, m_settings, *m_pHeadphone, *m_pAnalysis });
     m_pEffectsPanel = std::make_unique<EffectsPanel>(EffectsPanel::Deps { *this, m_settings, *m_pEffects });
     m_pLoopPanel = std::make_unique<LoopPanel>(LoopPanel::Deps {
         *this, s.clock, *m_pPlayer, [this] { return m_pTransport->PositionSliderValue(); } });
@@ -203,6 +203,8 @@ void CMainDialog::ConnectPanels()
     connect(m_pStartup.get(), &StartupSequence::libraryReady, m_pLibraryAnalysis.get(),
             &LibraryAnalysis::LibraryReplaced);
     connect(m_pTools.get(), &LibraryToolsPanel::saveRequested, this, &CMainDialog::SaveState);
+    // The loop's marks on the main player's position slider.
+    connect(m_pLoopPanel.get(), &LoopPanel::marksChanged, m_pTransport.get(), &TransportPanel::ShowLoopMarks);
 }
 
 void CMainDialog::SetPrinterChooser(std::function<bool(QPrinter& printer)> chooser)

@@ -35,7 +35,12 @@ public:
     int PanPosition() const override { return panel().PanPosition(); }
     void ShowButton(TransportButton button, bool down) override { panel().ShowButton(button, down); }
     bool LibraryHasRows() const override { return m_parts->libraryHasRows(); }
-    void SongStarted(const CSongRecord* song, const QString& path) override { m_parts->songStarted(song, path); }
+    void SongStarted(const CSongRecord* song, const QString& path) override
+    {
+        panel().ShowSong(song, path);
+        m_parts->songStarted(song, path);
+    }
+    void PlayerStopped() override { panel().ShowNoSong(); }
     void OpenConfiguration() override { m_parts->openConfiguration(); }
 
 private:
@@ -55,6 +60,7 @@ public:
     void SetSliderPosition(int ms) override { m_panel->SetSliderPosition(ms); }
     int SliderPosition() const override { return m_panel->SliderPosition(); }
     void EnableSlider() override { m_panel->EnableSlider(); }
+    void ShowSliderSong(const QString& path, int cueMs) override { m_panel->ShowSliderSong(path, cueMs); }
     void OpenConfiguration() override { m_panel->OpenConfiguration(); }
 
 private:

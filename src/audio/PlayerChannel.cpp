@@ -163,6 +163,18 @@ void CPlayerChannel::Feed()
     }
 }
 
+SongBytes CPlayerChannel::PlayPosition()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pBuffer || !m_pDecoder)
+        return m_nPlayed;
+    // As ConsumedBytes counts it, without taking it: the worker's next tick still does.
+    const PcmBytes cursor = m_pBuffer->GetPlayCursor();
+    const PcmBytes last = m_pBuffer->LastPlayCursor();
+    const PcmBytes since = cursor >= last ? cursor - last : cursor + m_pBuffer->Size() - last;
+    return std::min<SongBytes>(m_nPlayed + since, m_pDecoder->SongEnd());
+}
+
 void CPlayerChannel::account(PcmBytes consumed)
 {
     // The end is judged by the audio itself: due once the card has taken the song's last

@@ -107,6 +107,9 @@ public:
     CStreamBuffer* Buffer() const { return m_pBuffer.get(); }
     // Song position in PCM bytes of the song's format; never past the song's end.
     SongBytes Played() const { return m_nPlayed.load(); }
+    // The same at this moment: Played() moves once a worker tick, this adds what the
+    // card has taken since.  Takes the channel lock; user-interface thread.
+    SongBytes PlayPosition();
     std::uint32_t DurationMs() const { return m_nDuration.load(); }
     std::uint32_t SongRate() const { return m_nSongRate; }
 

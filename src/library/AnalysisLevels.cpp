@@ -29,24 +29,40 @@ AudibleSpan findAudibleSpan(std::span<const float> blockPower, double blockSecon
     return { double(first) * blockSeconds, double(last) * blockSeconds };
 }
 
-std::vector<std::uint8_t> waveformOverview(std::span<const float> blockPeak, int points)
+namespace {
+
+std::uint8_t level(double amplitude)
 {
-    std::vector<std::uint8_t> out;
-    if (blockPeak.empty() || points <= 0)
+    return std::uint8_t(std::lround(std::clamp(amplitude, 0.0, 1.0) * 255.0));
+}
+
+} // namespace
+
+WaveformOverview makeWaveformOverview(std::span<const float> blockPower, std::span<const float> blockPeak,
+                                      int columns)
+{
+    WaveformOverview out;
+    const size_t n = std::min(blockPower.size(), blockPeak.size());
+    if (n == 0 || columns <= 0)
         return out;
-    out.reserve(size_t(points));
-    const size_t n = blockPeak.size();
-    for (int p = 0; p < points; ++p) {
-        size_t from = size_t(p) * n / size_t(points);
-        size_t to = size_t(p + 1) * n / size_t(points);
-        // Fewer blocks than points: a block stands for several points.
+    out.peak.reserve(size_t(columns));
+    out.rms.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        size_t from = size_t(c) * n / size_t(columns);
+        size_t to = size_t(c + 1) * n / size_t(columns);
         to = std::max(to, from + 1);
         from = std::min(from, n - 1);
         to = std::min(to, n);
         float peak = 0.0f;
-        for (size_t i = from; i < to; ++i)
+        double power = 0.0;
+        for (size_t i = from; i < to; ++i) {
             peak = std::max(peak, blockPeak[i]);
-        out.push_back(std::uint8_t(std::lround(std::clamp(peak, 0.0f, 1.0f) * 255.0f)));
+            power += blockPower[i];
+        }
+        const std::uint8_t p = level(peak);
+        out.peak.push_back(p);
+        // Never above the peak, which rounding a steady level (a square wave) could give.
+        out.rms.push_back(std::min(p, level(std::sqrt(power / double(to - from)))));
     }
     return out;
 }

@@ -28,6 +28,9 @@ struct AudibleSpan {
 AudibleSpan findAudibleSpan(std::span<const float> blockPower, double blockSeconds = kLevelBlockSeconds,
                             double thresholdDb = kSilenceThresholdDb);
 
-// kWaveformPoints values (points): slice i of the blocks holds the largest block peak
-// in it, 0..255 for 0..full scale.  Empty for no blocks.
-std::vector<std::uint8_t> waveformOverview(std::span<const float> blockPeak, int points = kWaveformPoints);
+// The overview from the blocks' power and peak (as many of each): column i of the
+// blocks holds the largest block peak in it and the RMS of its blocks, 0..255 for
+// 0..full scale.  Fewer blocks than columns: a block stands for several columns.  Empty
+// for no blocks.
+WaveformOverview makeWaveformOverview(std::span<const float> blockPower, std::span<const float> blockPeak,
+                                      int columns = kOverviewColumns);

@@ -306,7 +306,7 @@ AnalysisOutcome analyzeSongFrames(SongFrameReader& reader, const TempoRange& ran
     const AudibleSpan span = findAudibleSpan(blocks.power(), double(blocks.blockFrames()) / rate);
     r.start = span.start;
     r.end = std::min(span.end, r.duration);
-    r.waveform = waveformOverview(blocks.peak());
+    r.overview = makeWaveformOverview(blocks.power(), blocks.peak());
 
     double lufs = -HUGE_VAL;
     if (ebur128_loudness_global(loudness.get(), &lufs) == EBUR128_SUCCESS && std::isfinite(lufs))

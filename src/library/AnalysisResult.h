@@ -5,6 +5,8 @@
 // in dBFS and LUFS.  A song that is silence throughout has no tempo, no loudness, no
 // peak and an empty audible span (start == end == 0).
 
+#include "library/WaveformOverview.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -26,10 +28,6 @@ struct TempoRange {
 // side (by ratio), outside the range by less than the gap.  0 stays 0.
 double foldTempo(double bpm, const TempoRange& range);
 
-// Points of the waveform overview: the song's length divided into this many equal
-// slices, each holding the largest absolute sample in it (0..255 for 0..full scale).
-inline constexpr int kWaveformPoints = 1000;
-
 // The analysis's version: a stored result made by another version is made again.
 inline constexpr int kAnalysisVersion = 1;
 
@@ -41,7 +39,7 @@ struct AnalysisResult {
     double start = 0.0;     // s, where the music first rises above the silence threshold
     double end = 0.0;       // s, where it last falls below it
     double duration = 0.0;  // s, the whole decoded song
-    std::vector<std::uint8_t> waveform; // kWaveformPoints values, or none for an empty song
+    WaveformOverview overview; // kOverviewColumns columns, or none for an empty song
 
     bool silent() const { return end <= start; }
     bool operator==(const AnalysisResult&) const = default;

@@ -42,6 +42,10 @@ struct AnalysisService::Shared {
     AnalysisQueue queue;
     TempoRange range;
     std::deque<Answer> outbox;
+    // Overviews the window asked for, to be read from the store, and those read.
+    std::deque<QString> overviewAsks;
+    int overviewsPending = 0; // asked and not read yet
+    std::deque<std::pair<QString, std::optional<WaveformOverview>>> overviewsRead;
     bool drainPosted = false;
     QString notice;
 
@@ -59,8 +63,10 @@ struct AnalysisService::Shared {
     // Worker: one tick.  Answers known songs until one needs analysing, analyses that
     // one, and returns; nothing when there is no room to hand answers over.
     static void tick(const std::shared_ptr<Shared>& self);
-    // Worker: hands an answer to the user-interface thread.
-    void deliver(const std::shared_ptr<Shared>& self, Answer answer);
+    // Worker: hands an answer to the user-interface thread; finished: the song is done.
+    void deliver(const std::shared_ptr<Shared>& self, Answer answer, bool finished = true);
+    // Worker: reads the overviews asked for.
+    void readOverviews(const std::shared_ptr<Shared>& self);
     // Under storeMutex: opens the store the first time and passes its notices on.
     void useStore(const std::shared_ptr<Shared>& self);
     void postDrain(const std::shared_ptr<Shared>& self); // under mutex
@@ -92,17 +98,46 @@ void AnalysisService::Shared::useStore(const std::shared_ptr<Shared>& self)
     }
 }
 
-void AnalysisService::Shared::deliver(const std::shared_ptr<Shared>& self, Answer answer)
+void AnalysisService::Shared::deliver(const std::shared_ptr<Shared>& self, Answer answer, bool finished)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    queue.Finish(answer.path);
+    if (finished)
+        queue.Finish(answer.path);
     outbox.push_back(std::move(answer));
     postDrain(self);
+}
+
+void AnalysisService::Shared::readOverviews(const std::shared_ptr<Shared>& self)
+{
+    while (!stop) {
+        QString path;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (overviewAsks.empty())
+                return;
+            path = std::move(overviewAsks.front());
+            overviewAsks.pop_front();
+        }
+        std::optional<WaveformOverview> overview;
+        if (const std::optional<SongFileKey> key = songFileKey(path)) {
+            std::lock_guard<std::mutex> lock(storeMutex);
+            useStore(self);
+            if (std::optional<StoredAnalysis> stored = store.find(path, *key, true);
+                stored && stored->result && !stored->result->overview.empty())
+                overview = std::move(stored->result->overview);
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        overviewsRead.emplace_back(std::move(path), std::move(overview));
+        --overviewsPending;
+        postDrain(self);
+    }
 }
 
 void AnalysisService::Shared::tick(const std::shared_ptr<Shared>& self)
 {
     Shared& s = *self;
+    // The window waits for these: they go before the songs.
+    s.readOverviews(self);
     for (int answered = 0; answered < kStoredPerTick && !s.stop; ++answered) {
         QString path;
         TempoRange range;
@@ -124,10 +159,15 @@ void AnalysisService::Shared::tick(const std::shared_ptr<Shared>& self)
                 s.useStore(self);
                 stored = s.store.find(path, *key, false);
             }
-            if (stored) {
+            // A result kept before overviews were made is answered at once and analysed
+            // again for its overview; the second answer replaces the first.
+            const bool again = stored && stored->result && !stored->overviewKept;
+            if (stored && !again) {
                 s.deliver(self, Answer { path, std::move(*stored) });
                 continue;
             }
+            if (again)
+                s.deliver(self, Answer { path, std::move(*stored) }, false);
         }
         AnalysisOutcome outcome = analyzeSongFile(path, range, s.opener, [&s] { return !s.stop.load(); });
         if (s.stop)
@@ -171,9 +211,9 @@ AnalysisService::~AnalysisService()
     stopWorkers();
 }
 
-void AnalysisService::startWorkers()
+void AnalysisService::startWorkers(int count)
 {
-    while (int(m_workers.size()) < m_nWorkers) {
+    while (int(m_workers.size()) < std::min(count, m_nWorkers)) {
         const std::weak_ptr<Shared> weak = m_shared;
         m_workers.push_back(m_clock.startWorker(
             "analysis", kTickMs,
@@ -216,6 +256,40 @@ void AnalysisService::SetLibrary(const QStringList& paths)
 void AnalysisService::SetPlayList(const QStringList& paths)
 {
     changeQueue([&paths](AnalysisQueue& q) { q.SetPlayList(paths); });
+}
+
+void AnalysisService::WantOverview(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    m_wanted.removeAll(path);
+    m_wanted.append(path);
+    while (m_wanted.size() > kOverviewsKept)
+        m_overviews.remove(m_wanted.takeFirst());
+    if (m_overviews.contains(path))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->overviewAsks.push_back(path);
+        ++m_shared->overviewsPending;
+    }
+    // A read from the store: one worker is plenty.
+    startWorkers(1);
+}
+
+const WaveformOverview* AnalysisService::Overview(const QString& path) const
+{
+    const auto it = m_overviews.constFind(path);
+    return it != m_overviews.cend() ? &*it : nullptr;
+}
+
+void AnalysisService::keepOverview(const QString& path, WaveformOverview overview, QStringList& ready)
+{
+    if (overview.empty() || !m_wanted.contains(path))
+        return;
+    m_overviews.insert(path, std::move(overview));
+    if (!ready.contains(path))
+        ready.append(path);
 }
 
 void AnalysisService::AnalyzeNow(const QString& path)
@@ -264,8 +338,10 @@ void AnalysisService::updateLeft(int left)
 void AnalysisService::drain()
 {
     std::vector<Answer> batch;
+    std::deque<std::pair<QString, std::optional<WaveformOverview>>> overviews;
     QString notice;
     int left = 0;
+    int overviewsPending = 0;
     bool more = false;
     {
         std::lock_guard<std::mutex> lock(m_shared->mutex);
@@ -281,23 +357,31 @@ void AnalysisService::drain()
             m_shared->postDrain(m_shared);
         notice = std::exchange(m_shared->notice, QString());
         left = m_shared->queue.Left() + int(m_shared->outbox.size());
+        overviews.swap(m_shared->overviewsRead);
+        overviewsPending = m_shared->overviewsPending;
     }
+    // Overviews are kept only for the few songs the window shows.
+    QStringList ready;
+    for (auto& [path, overview] : overviews)
+        if (overview)
+            keepOverview(path, std::move(*overview), ready);
     for (Answer& a : batch) {
         Known k;
         k.error = std::move(a.analysis.error);
         if (a.analysis.result) {
-            a.analysis.result->waveform.clear();
-            a.analysis.result->waveform.shrink_to_fit();
+            keepOverview(a.path, std::exchange(a.analysis.result->overview, {}), ready);
             k.stored = std::move(a.analysis.result);
             k.folded = refoldResult(*k.stored, m_range);
         }
         m_known.insert(a.path, std::move(k));
     }
     // The workers are done once nothing is left: an idle program keeps no threads.
-    if (left == 0)
+    if (left == 0 && overviewsPending == 0)
         stopWorkers();
     for (const Answer& a : batch)
         emit analysed(a.path);
+    for (const QString& path : std::as_const(ready))
+        emit overviewReady(path);
     updateLeft(left);
     // Last, since a message box runs a nested event loop in which later batches arrive.
     if (!notice.isEmpty())

@@ -37,6 +37,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -82,13 +83,23 @@ public:
     // answered already or being analysed.
     void AnalyzeNow(const QString& path);
 
-    // The result for path, its tempo folded into the current range, without the waveform
+    // The result for path, its tempo folded into the current range, without the overview
     // (the store keeps that); none until it is known or when the analysis failed.
     std::optional<AnalysisResult> Find(const QString& path) const;
     // Why the song could not be analysed; empty when it could or is not answered yet.
     QString FailureOf(const QString& path) const;
     // Songs handed over and not answered yet.
     int SongsLeft() const { return m_nSongsLeft; }
+
+    // The waveform overview of a song the window shows (a deck's, the headphone
+    // player's): read from the store by a worker, never on this thread, or taken from
+    // the song's analysis when it is analysed later.  overviewReady(path) says it is
+    // here.  Only the kOverviewsKept songs asked for last are kept.
+    void WantOverview(const QString& path);
+    // The overview of a song asked for; nullptr while none is known (not analysed yet,
+    // or its stored overview is damaged).
+    const WaveformOverview* Overview(const QString& path) const;
+    static constexpr int kOverviewsKept = 8;
 
     // The range tempos are folded into; known results are folded again at once.
     void SetTempoRange(const TempoRange& range);
@@ -100,6 +111,8 @@ public:
 signals:
     // A result (or a failure) for path has arrived: Find() and FailureOf() have it.
     void analysed(const QString& path);
+    // The overview of a song asked for is known (or changed): Overview() has it.
+    void overviewReady(const QString& path);
     // Songs left changed; emitted once per batch of results.
     void songsLeftChanged(int left);
     // SetTempoRange changed the folded tempos.
@@ -108,7 +121,7 @@ signals:
 private:
     struct Shared;
     struct Known {
-        std::optional<AnalysisResult> stored; // as made (unfolded), no waveform
+        std::optional<AnalysisResult> stored; // as made (unfolded), no overview
         AnalysisResult folded;
         QString error;
     };
@@ -116,10 +129,13 @@ private:
     // Changes the queue under the lock; the workers start when songs are left.
     template <typename Change>
     void changeQueue(Change change);
-    void startWorkers();
+    // Up to count workers (all of them by default) run.
+    void startWorkers(int count = std::numeric_limits<int>::max());
     void stopWorkers();
     void drain();
     void updateLeft(int left);
+    // Keeps an overview that arrived for a song asked for, and notes it in ready.
+    void keepOverview(const QString& path, WaveformOverview overview, QStringList& ready);
 
     Clock& m_clock;
     MessageService& m_messages;
@@ -129,6 +145,8 @@ private:
     WorkerPriority m_priority;
     TempoRange m_range;
     QHash<QString, Known> m_known;
+    QStringList m_wanted; // the songs whose overviews are asked for, the latest last
+    QHash<QString, WaveformOverview> m_overviews;
     int m_nSongsLeft = 0;
 };
 

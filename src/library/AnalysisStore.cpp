@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 1: the first; 2: the waveform overview (peak and RMS) in place of the peaks alone.
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 2000; // another Spinhall writing: wait, then give up on this write
 
 const char* const kSchema = R"sql(
@@ -35,9 +36,15 @@ CREATE TABLE IF NOT EXISTS song_analysis (
     start REAL NOT NULL DEFAULT 0,
     "end" REAL NOT NULL DEFAULT 0,
     duration REAL NOT NULL DEFAULT 0,
-    waveform BLOB
+    overview BLOB
 ) WITHOUT ROWID
 )sql";
+
+// The columns each version's table has, as the store reads and writes them.
+const char* const kProbeVersion1 = "SELECT path, size, mtime_ns, version, error, bpm, first_beat, loudness, peak, "
+                                   "start, \"end\", duration, waveform FROM song_analysis LIMIT 0";
+const char* const kProbe = "SELECT path, size, mtime_ns, version, error, bpm, first_beat, loudness, peak, start, "
+                           "\"end\", duration, overview FROM song_analysis LIMIT 0";
 
 // One prepared statement, finalized with its scope.
 class Statement {
@@ -87,7 +94,7 @@ double columnTime(sqlite3_stmt* s, int index)
 
 // A result as a file of any content may hold it, brought into the ranges everything
 // after relies on: times within the song and in order, a tempo within the library's
-// range or none, levels finite, an overview of the right size or none.
+// range or none, levels finite.  (A damaged overview is none: decodeOverview.)
 void bringIntoRange(AnalysisResult& r)
 {
     r.end = std::min(r.end, r.duration);
@@ -98,8 +105,27 @@ void bringIntoRange(AnalysisResult& r)
     }
     if (r.peak)
         r.peak = std::min(*r.peak, 0.0);
-    if (r.waveform.size() != size_t(kWaveformPoints))
-        r.waveform.clear();
+}
+
+// A store of the first version keeps every result; its songs have no overview until
+// they are analysed again (AnalysisService does that in the background).  The peaks it
+// held go: the overview replaces them.  One transaction: a kill leaves version 1 whole.
+int upgradeFromVersion1(sqlite3* db)
+{
+    int rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = exec(db, "ALTER TABLE song_analysis ADD COLUMN overview BLOB");
+    // Only space: were the old column to stay, it would hold nothing new.
+    if (rc == SQLITE_OK)
+        exec(db, "ALTER TABLE song_analysis DROP COLUMN waveform");
+    if (rc == SQLITE_OK)
+        rc = exec(db, "PRAGMA user_version=2");
+    if (rc == SQLITE_OK)
+        rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK)
+        exec(db, "ROLLBACK");
+    return rc;
 }
 
 } // namespace
@@ -210,14 +236,14 @@ AnalysisStore::Opened AnalysisStore::tryOpen()
             return fail(SQLITE_CORRUPT);
         tables = sqlite3_column_int(t.get(), 0);
     }
-    // A file of version 0 that holds tables, or of another version, is no database of ours.
-    if ((version == 0 && tables != 0) || (version != 0 && version != kSchemaVersion))
+    // A file of version 0 that holds tables, or of a version this store does not know
+    // (a later program's), is no database of ours.
+    if ((version == 0 && tables != 0) || version < 0 || version > kSchemaVersion)
         return fail(SQLITE_NOTADB);
-    if (version == kSchemaVersion) {
-        // The table as this store writes it: a file that has the version but not the
+    if (version != 0) {
+        // The table as that version writes it: a file that has the version but not the
         // columns is damaged or someone else's.
-        Statement probe(db, "SELECT path, size, mtime_ns, version, error, bpm, first_beat, loudness, peak, start, "
-                            "\"end\", duration, waveform FROM song_analysis LIMIT 0");
+        Statement probe(db, version == 1 ? kProbeVersion1 : kProbe);
         if (probe.prepared() != SQLITE_OK)
             return fail(damaged(probe.prepared()) ? probe.prepared() : SQLITE_NOTADB);
     }
@@ -230,7 +256,10 @@ AnalysisStore::Opened AnalysisStore::tryOpen()
         // New (or empty): make the table.
         if ((rc = exec(db, kSchema)) != SQLITE_OK)
             return fail(rc);
-        if ((rc = exec(db, "PRAGMA user_version=1")) != SQLITE_OK)
+        if ((rc = exec(db, "PRAGMA user_version=2")) != SQLITE_OK)
+            return fail(rc);
+    } else if (version == 1) {
+        if ((rc = upgradeFromVersion1(db)) != SQLITE_OK)
             return fail(rc);
     }
     m_db = db;
@@ -283,15 +312,17 @@ void AnalysisStore::recover()
                    .arg(m_path, m_setAside);
 }
 
-std::optional<StoredAnalysis> AnalysisStore::find(const QString& path, const SongFileKey& key, bool withWaveform)
+std::optional<StoredAnalysis> AnalysisStore::find(const QString& path, const SongFileKey& key, bool withOverview)
 {
     if (!m_db)
         return std::nullopt;
     const QByteArray bytes = encodeFileName(path);
-    Statement s(m_db, withWaveform ? "SELECT size, mtime_ns, version, error, bpm, first_beat, loudness, peak, start, "
-                                     "\"end\", duration, waveform FROM song_analysis WHERE path = ?1"
+    Statement s(m_db, withOverview ? "SELECT size, mtime_ns, version, error, bpm, first_beat, loudness, peak, start, "
+                                     "\"end\", duration, overview, overview IS NOT NULL FROM song_analysis "
+                                     "WHERE path = ?1"
                                    : "SELECT size, mtime_ns, version, error, bpm, first_beat, loudness, peak, start, "
-                                     "\"end\", duration, NULL FROM song_analysis WHERE path = ?1");
+                                     "\"end\", duration, NULL, overview IS NOT NULL FROM song_analysis "
+                                     "WHERE path = ?1");
     if (s.prepared() != SQLITE_OK) {
         if (damaged(s.prepared()))
             recover();
@@ -321,8 +352,9 @@ std::optional<StoredAnalysis> AnalysisStore::find(const QString& path, const Son
     r.start = columnTime(row, 8);
     r.end = columnTime(row, 9);
     r.duration = columnTime(row, 10);
-    if (const auto* wave = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 11)))
-        r.waveform.assign(wave, wave + sqlite3_column_bytes(row, 11));
+    if (const auto* blob = static_cast<const char*>(sqlite3_column_blob(row, 11)))
+        r.overview = decodeOverview(QByteArrayView(blob, sqlite3_column_bytes(row, 11))).value_or(WaveformOverview {});
+    out.overviewKept = sqlite3_column_int(row, 12) != 0;
     bringIntoRange(r);
     out.result = std::move(r);
     return out;
@@ -334,7 +366,7 @@ bool AnalysisStore::put(const QString& path, const SongFileKey& key, const Store
         return false;
     const QByteArray bytes = encodeFileName(path);
     Statement s(m_db, "INSERT OR REPLACE INTO song_analysis (path, size, mtime_ns, version, error, bpm, first_beat, "
-                      "loudness, peak, start, \"end\", duration, waveform) "
+                      "loudness, peak, start, \"end\", duration, overview) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     if (s.prepared() != SQLITE_OK) {
         if (damaged(s.prepared()))
@@ -362,7 +394,14 @@ bool AnalysisStore::put(const QString& path, const SongFileKey& key, const Store
     sqlite3_bind_double(st, 10, r.start);
     sqlite3_bind_double(st, 11, r.end);
     sqlite3_bind_double(st, 12, r.duration);
-    sqlite3_bind_blob(st, 13, r.waveform.data(), int(r.waveform.size()), SQLITE_TRANSIENT);
+    // A failure has no overview; a result has one, empty for an empty song.
+    QByteArray overview;
+    if (analysis.result) {
+        overview = encodeOverview(r.overview);
+        sqlite3_bind_blob(st, 13, overview.constData(), int(overview.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(st, 13);
+    }
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE)
         return true;

@@ -38,6 +38,9 @@ std::optional<SongFileKey> songFileKey(const QString& path);
 struct StoredAnalysis {
     std::optional<AnalysisResult> result; // none: the analysis failed
     QString error;                        // why, then
+    // The result's overview is kept (whether or not it was read): a result kept before
+    // overviews were made has none, and is worth analysing again.
+    bool overviewKept = false;
 };
 
 inline const QString& analysisDatabaseFileName()
@@ -60,10 +63,11 @@ public:
     QString path() const { return m_path; }
 
     // The result kept for path, when it was made by this analysis from the file as key
-    // describes it; its waveform only when asked for.  Whatever the file holds, what
+    // describes it; its overview only when asked for.  Whatever the file holds, what
     // comes back is in range: times within the song and in order, a tempo of
-    // 0..SongRange::MaxBpm, finite levels, a peak at most 0 dBFS.
-    std::optional<StoredAnalysis> find(const QString& path, const SongFileKey& key, bool withWaveform = true);
+    // 0..SongRange::MaxBpm, finite levels, a peak at most 0 dBFS, an overview that
+    // decodes whole or none.
+    std::optional<StoredAnalysis> find(const QString& path, const SongFileKey& key, bool withOverview = true);
     // Keeps a result (or a failure) for path; replaces what was kept for it.
     bool put(const QString& path, const SongFileKey& key, const StoredAnalysis& analysis);
     // How many songs have a result kept.

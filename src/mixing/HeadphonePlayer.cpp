@@ -6,6 +6,8 @@
 #include "library/CSongArray.h"
 #include "platform/Messages.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTimerMs = 50;
@@ -51,6 +53,7 @@ HeadphonePlayer::HeadphonePlayer(const Deps& d)
     m_channel.setLoadedHook([this](std::uint32_t durationMs) {
         m_view.SetSliderRange(static_cast<int>(durationMs));
         m_view.SetSliderPosition(0);
+        ShowSliderSong();
     });
 }
 
@@ -149,6 +152,8 @@ void HeadphonePlayer::OnHStart()
     // place in the other song.
     const int ms = m_bChannelHoldsSong ? std::max(0, m_view.SliderPosition()) : 0;
     song->SetStartPosition(ms);
+    if (m_bChannelHoldsSong)
+        ShowSliderSong();
     // The display shows what was stored.
     m_view.ShowStartTime(transport::timeParts(static_cast<std::uint32_t>(ms)));
 }
@@ -161,7 +166,17 @@ void HeadphonePlayer::OnHReset()
     }
     if (CSongRecord* song = LoadedSong())
         song->SetStartPosition(0);
+    if (m_bChannelHoldsSong)
+        ShowSliderSong();
     m_view.ShowStartTime({});
+}
+
+void HeadphonePlayer::ShowSliderSong()
+{
+    // The channel opens the loaded song (HPlay); its record holds the cue point.
+    const CSongRecord* song = LoadedSong();
+    const bool same = song && song->GetFullPath() == m_strHeadphonePath;
+    m_view.ShowSliderSong(m_strHeadphonePath, same ? std::max(0, song->GetStartPosition()) : 0);
 }
 
 void HeadphonePlayer::OnSlider(int ms)

@@ -40,6 +40,13 @@ public:
     virtual void SetSliderPosition(int ms) = 0;
     virtual int SliderPosition() const = 0;
     virtual void EnableSlider() = 0;
+    // The song the slider moves through (its full path) and its cue point in ms, 0 for
+    // none: its waveform overview and the mark behind the thumb.
+    virtual void ShowSliderSong(const QString& path, int cueMs)
+    {
+        (void)path;
+        (void)cueMs;
+    }
     // The configuration dialog, once the click that asked for it has been handled.
     virtual void OpenConfiguration() = 0;
 };
@@ -88,6 +95,8 @@ public:
 
 private:
     bool DeviceUsable() const;
+    // The slider's song and its cue point, to the view.
+    void ShowSliderSong();
     void OnTimer();
     void OnCardLost();
 

@@ -23,6 +23,7 @@ MixController::MixController(CrossfadeModel& panel, Clock& clock, MixHost& host,
     , m_host(host)
     , m_settings(settings)
     , m_glide(clock, host, settings)
+    , m_beatLock(clock, host)
     , m_nMixStep(mixTimingForPosition(mixLengthPosition(int(settings.StartMixTime))).mixStepMs)
 {
 }
@@ -96,7 +97,7 @@ void MixController::MixTick()
 {
     m_host.SetPauseLit(true);
     m_host.StopDeckTimer(m_host.IsCurrentDeckA() ? Deck::B : Deck::A);
-    if (!m_host.PlayListEmpty() && m_settings.PitchMatch && m_nBpmDiff == 0)
+    if (!m_host.PlayListEmpty() && m_settings.PitchMatch && m_nBpmDiff == 0 && !BeatMatching())
         ArmPitchMatch();
 
     for (int y = mix::kFirstScanRow; y <= mix::kLastScanRow; ++y) {
@@ -159,11 +160,19 @@ void MixController::MixTick()
 bool MixController::StartIncoming()
 {
     m_bInOnA = !m_host.IsCurrentDeckA();
+    const Deck incoming = m_bInOnA ? Deck::A : Deck::B;
+    // A glide left from the mix before would move the deck that is current, which is
+    // about to be the incoming one: the outgoing song keeps the speed it has reached.
+    if (BeatMatching())
+        m_glide.Stop();
     // A song that cannot be opened leaves the mix running on the curves; the main
     // player stops once the mix is over if nothing is playing then.
     const bool started = m_host.LoadNextSong();
     m_bNextStarted = true;
-    ApplyPitchMatch(m_bInOnA ? Deck::A : Deck::B);
+    if (!BeatMatching())
+        ApplyPitchMatch(incoming);
+    else if (started)
+        m_beatLock.Start(incoming);
     m_host.RandomFill();
     m_bInSeen = true;
     return started;
@@ -174,6 +183,8 @@ void MixController::EndMix()
     stopTimers();
     if (m_bPitchArmed)
         m_glide.StartPitchGlide(m_nBpmDiff);
+    if (const int bend = m_beatLock.Stop(); bend != 0)
+        m_glide.StartFromBend(bend);
     m_bPitchArmed = false;
     m_nBpmDiff = 0;
     m_host.ShowStatus(QStringLiteral("Playing"), statusColors());
@@ -194,6 +205,7 @@ void MixController::CancelMix()
     if (!m_bMixing)
         return;
     stopTimers();
+    m_beatLock.Stop();
     m_bPitchArmed = false;
     m_nBpmDiff = 0;
     m_host.ShowStatus(QStringLiteral("Stopped"), statusColors());
@@ -221,6 +233,11 @@ void MixController::ApplyPitchMatch(Deck incoming)
     const int rate = m_host.DeckSongRate(incoming);
     if (rate > 0)
         m_host.SetDeckFrequency(incoming, pitchBentFrequency(rate, pitch::kBendPerBpm * m_nBpmDiff));
+}
+
+bool MixController::BeatMatching() const
+{
+    return m_settings.PitchMatch && m_settings.BeatMatch;
 }
 
 void MixController::stopTimers()

@@ -7,6 +7,7 @@
 // Thread: user-interface thread.  Its two timers (the mix step of m_nMixStep ms and the
 // 500 ms "Mixing" flash) run there through the clock service.
 
+#include "mixing/BeatLock.h"
 #include "mixing/MixArithmetic.h"
 #include "mixing/MixHost.h"
 #include "mixing/PitchGlide.h"
@@ -19,8 +20,9 @@ class CrossfadeModel;
 
 class MixController {
 public:
-    // settings: AutoMix, PitchMatch and StartMixTime are read here; SetMixLength writes
-    // StartMixTime.  The step period starts from the stored StartMixTime.
+    // settings: AutoMix, PitchMatch, BeatMatch and StartMixTime are read here;
+    // SetMixLength writes StartMixTime.  The step period starts from the stored
+    // StartMixTime.
     MixController(CrossfadeModel& panel, Clock& clock, MixHost& host, AppSettings& settings);
     ~MixController();
     MixController(const MixController&) = delete;
@@ -65,6 +67,7 @@ public:
     int BpmDiff() const { return m_nBpmDiff; }
     bool PitchArmed() const { return m_bPitchArmed; }
     PitchGlide& Glide() { return m_glide; }
+    const BeatLock& Lock() const { return m_beatLock; }
 
 private:
     void MixTick();
@@ -72,6 +75,9 @@ private:
     void EndMix();
     void ArmPitchMatch();
     void ApplyPitchMatch(Deck incoming);
+    // Pitch matching with BeatMatch on: the incoming song at exactly the outgoing song's
+    // tempo, on its beats where both have a grid (BeatLock), instead of 0.4 % per BPM.
+    bool BeatMatching() const;
     bool StartIncoming();
     void stopTimers();
     void resetScan();
@@ -85,6 +91,7 @@ private:
     MixHost& m_host;
     AppSettings& m_settings;
     PitchGlide m_glide;
+    BeatLock m_beatLock;
 
     TimerId m_stepTimer = 0;
     TimerId m_flashTimer = 0;

@@ -3,6 +3,8 @@
 // every call comes on the user-interface thread, from a mix timer or from the main
 // window's own handlers (StartMix, CancelMix).
 
+#include "mixing/BeatMatch.h"
+
 #include <QColor>
 #include <QString>
 
@@ -58,6 +60,16 @@ public:
     virtual void StopDeck(Deck deck) = 0;                  // stops the buffer if it plays
     virtual int DeckSongRate(Deck deck) const = 0;         // Hz of the deck's song, 0 when none
     virtual void SetDeckFrequency(Deck deck, int hz) = 0;
+    virtual int DeckFrequency(Deck deck) const = 0;        // Hz it plays at, 0 when none
+
+    // For beat matching.  The tempo and grid of the song the deck holds, as the deck
+    // took it (nothing known: no tempo).
+    virtual SongBeat DeckBeat(Deck deck) const = 0;
+    // Where the deck's song is, in s of its own time, measured from what the card has
+    // played at this moment; none when the deck is not playing.
+    virtual std::optional<double> DeckPlayPosition(Deck deck) = 0;
+    // Moves the deck's song to s of its own time; a playing deck plays on from there.
+    virtual void SeekDeck(Deck deck, double seconds) = 0;
     // Stops the deck's time-display timer (its display and loop checks).
     virtual void StopDeckTimer(Deck deck) = 0;
 

@@ -18,10 +18,15 @@ PitchGlide::~PitchGlide()
 
 void PitchGlide::StartPitchGlide(int bpmDiff)
 {
-    if (!m_settings.PitchMatch || bpmDiff == 0)
+    StartFromBend(bpmDiff * pitch::kBendPerBpm);
+}
+
+void PitchGlide::StartFromBend(int bend)
+{
+    if (!m_settings.PitchMatch || bend == 0)
         return;
     Stop();
-    m_nPitchBend = bpmDiff * pitch::kBendPerBpm;
+    m_nPitchBend = bend;
     m_timer = m_clock.startTimer(pitch::kGlidePeriodMs, [this] { tick(); });
 }
 

@@ -19,6 +19,8 @@ public:
     // Starts from a bend of 40 x bpmDiff when the PitchMatch option is on; a glide
     // already running is replaced.
     void StartPitchGlide(int bpmDiff);
+    // The same from a bend in 1/10000 of the song rate (a beat-matched song's speed).
+    void StartFromBend(int bend);
     void Stop();
 
     int PitchBend() const { return m_nPitchBend; }

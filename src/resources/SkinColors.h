@@ -20,4 +20,14 @@ inline QColor midlight() { return QColor(0x2c, 0x2f, 0x36); }
 inline QColor dark() { return QColor(0x0a, 0x0b, 0x0d); }        // 3D frame, dark edge
 inline QColor shadow() { return QColor(0x00, 0x00, 0x00); }
 
+// The waveform overview in the position sliders: the RMS body in the accent with its
+// peaks around it in a deeper amber; the part already played dimmed to the dark ambers.
+inline QColor waveRms() { return accent(); }
+inline QColor wavePeak() { return QColor(0xa8, 0x70, 0x14); }
+inline QColor wavePlayedRms() { return QColor(0x6a, 0x4c, 0x1c); }
+inline QColor wavePlayedPeak() { return QColor(0x40, 0x30, 0x16); }
+// Marks over it: the song's cue point, and the loop's start and end in the loop lamps' green.
+inline QColor cueMark() { return QColor(0x48, 0xb8, 0xff); }
+inline QColor loopMark() { return QColor(0x30, 0xd8, 0x50); }
+
 } // namespace skin

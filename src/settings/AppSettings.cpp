@@ -75,6 +75,7 @@ bool LoadSettings(SettingsStore& store, const QStringList& devices, MessageServi
     readOrSeed(reg, QStringLiteral("RandomListFill"), s.RandomListFill);
     readOrSeed(reg, QStringLiteral("AutoMix"), s.AutoMix);
     readOrSeed(reg, QStringLiteral("PitchMatch"), s.PitchMatch);
+    readOrSeed(reg, QStringLiteral("BeatMatch"), s.BeatMatch);
     readOrSeed(reg, QStringLiteral("BPMPlay"), s.BPMPlay);
     readOrSeed(reg, QStringLiteral("StartMixTime"), s.StartMixTime, SettingRange::StartMixTimeMin,
                SettingRange::StartMixTimeMax);

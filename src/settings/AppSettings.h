@@ -49,6 +49,9 @@ struct AppSettings {
     bool RandomListFill = true;
     bool AutoMix = true;
     bool PitchMatch = true;
+    // Pitch matching at exactly the outgoing song's tempo, with the beats aligned where
+    // the analysis found a grid in both songs (mixing/BeatLock.h); off: 0.4 % per BPM.
+    bool BeatMatch = true;
     bool BPMPlay = true;
     std::uint32_t StartMixTime = 6;
     bool SearchCdromDrives = true;

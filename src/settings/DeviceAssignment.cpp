@@ -53,6 +53,7 @@ StoredDevices ReadConfiguration(SettingsStore& store, AppSettings& s)
     ReadOrSeedFlag(reg, QStringLiteral("RandomListFill"), s.RandomListFill);
     ReadOrSeedFlag(reg, QStringLiteral("AutoMix"), s.AutoMix);
     ReadOrSeedFlag(reg, QStringLiteral("PitchMatch"), s.PitchMatch);
+    ReadOrSeedFlag(reg, QStringLiteral("BeatMatch"), s.BeatMatch);
     ReadOrSeedFlag(reg, QStringLiteral("BPMPlay"), s.BPMPlay);
     ReadOrSeedFlag(reg, QStringLiteral("SkipSilence"), s.SkipSilence);
     ReadOrSeedFlag(reg, QStringLiteral("LevelLoudness"), s.LevelLoudness);
@@ -81,6 +82,7 @@ void WriteConfiguration(SettingsStore& store, const AppSettings& s, bool withDev
     flag("RandomListFill", s.RandomListFill);
     flag("AutoMix", s.AutoMix);
     flag("PitchMatch", s.PitchMatch);
+    flag("BeatMatch", s.BeatMatch);
     flag("BPMPlay", s.BPMPlay);
     flag("SkipSilence", s.SkipSilence);
     flag("LevelLoudness", s.LevelLoudness);

@@ -41,7 +41,7 @@ StoredDevices ReadConfiguration(SettingsStore& store, AppSettings& settings);
 
 // What the dialog writes on OK, in this order: the headphone device, the main device
 // (description and index), then "SearchCdromDrives", "SearchRemovableDrives",
-// "SearchNetworkDrives", "RandomListFill", "AutoMix", "PitchMatch", "BPMPlay",
+// "SearchNetworkDrives", "RandomListFill", "AutoMix", "PitchMatch", "BeatMatch", "BPMPlay",
 // "SkipSilence", "LevelLoudness" and "TargetLoudness".
 // With no device list at all (withDevices false) only the options are written.
 void WriteConfiguration(SettingsStore& store, const AppSettings& settings, bool withDevices);

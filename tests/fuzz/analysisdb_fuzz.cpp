@@ -35,7 +35,7 @@ void checkInRange(const StoredAnalysis& a)
     FUZZ_CHECK(r.firstBeat >= 0.0 && r.firstBeat <= r.duration);
     FUZZ_CHECK(!r.loudness || std::isfinite(*r.loudness));
     FUZZ_CHECK(!r.peak || (std::isfinite(*r.peak) && *r.peak <= 0.0));
-    FUZZ_CHECK(r.waveform.empty() || r.waveform.size() == size_t(kWaveformPoints));
+    FUZZ_CHECK(r.overview.rms.size() == r.overview.peak.size() && r.overview.columns() <= kMaxOverviewColumns);
 }
 
 // Every row's path and key, read past the store as another program would.
@@ -110,7 +110,8 @@ QList<QByteArray> seeds()
         r.start = 0.1;
         r.end = 180.0;
         r.duration = 181.0;
-        r.waveform.assign(size_t(kWaveformPoints), 100);
+        r.overview.peak.assign(size_t(kOverviewColumns), 100);
+        r.overview.rms.assign(size_t(kOverviewColumns), 60);
         store.put(QStringLiteral("/music/a.mp3"), { 1000, 2000 }, { r, {} });
         store.put(QStringLiteral("/music/b.mp3"), { 1001, 2001 }, { std::nullopt, QStringLiteral("not an MP3 file") });
     }

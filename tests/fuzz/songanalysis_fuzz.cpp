@@ -44,7 +44,10 @@ void run(FuzzInput input)
     FUZZ_CHECK(!r.loudness || std::isfinite(*r.loudness));
     FUZZ_CHECK(!r.peak || (std::isfinite(*r.peak) && *r.peak <= 0.0));
     FUZZ_CHECK(r.silent() || r.peak);
-    FUZZ_CHECK(r.waveform.size() == (r.duration > 0.0 ? size_t(kWaveformPoints) : 0u));
+    FUZZ_CHECK(r.overview.columns() == (r.duration > 0.0 ? kOverviewColumns : 0));
+    FUZZ_CHECK(r.overview.rms.size() == r.overview.peak.size());
+    for (int i = 0; i < r.overview.columns(); ++i)
+        FUZZ_CHECK(r.overview.rms[size_t(i)] <= r.overview.peak[size_t(i)]);
 }
 
 QByteArray fixture(const char* name)

@@ -50,23 +50,64 @@ TEST(AudibleSpan, MusicBetweenSilencesAndClicksInThem)
     }
 }
 
-TEST(WaveformOverview, PeaksOfEqualSlices)
+TEST(WaveformOverview, PeakAndRmsOfEqualSlices)
 {
-    // 3000 blocks: each point takes three; the loud block lands in its point only.
-    std::vector<float> peaks(3000, 0.25f);
-    peaks[1501] = 1.0f;
-    const auto wave = waveformOverview(peaks);
-    ASSERT_EQ(wave.size(), size_t(kWaveformPoints));
-    EXPECT_EQ(wave[500], 255);
-    EXPECT_EQ(wave[499], 64);
-    EXPECT_EQ(wave[501], 64);
+    // 3000 blocks of a sine at half scale (power 1/8): each column takes three; one loud
+    // block lifts its column's peak, and its RMS by a third of its power.
+    std::vector<float> power(3000, 0.125f), peak(3000, 0.5f);
+    peak[1501] = 1.0f;
+    power[1501] = 0.5f;
+    const WaveformOverview o = makeWaveformOverview(power, peak);
+    ASSERT_EQ(o.columns(), kOverviewColumns);
+    ASSERT_EQ(o.rms.size(), o.peak.size());
+    EXPECT_EQ(o.peak[500], 255);
+    EXPECT_EQ(o.rms[500], 128); // sqrt((0.125 + 0.125 + 0.5) / 3) = 0.5
+    EXPECT_EQ(o.peak[499], 128);
+    EXPECT_EQ(o.rms[499], 90); // 0.354
+    EXPECT_EQ(o.peak[501], 128);
 
-    // Fewer blocks than points: each block stands for several points, none is empty.
-    const std::vector<float> few { 0.0f, 1.0f };
-    const auto short_ = waveformOverview(few);
-    ASSERT_EQ(short_.size(), size_t(kWaveformPoints));
-    EXPECT_EQ(short_.front(), 0);
-    EXPECT_EQ(short_.back(), 255);
+    // Fewer blocks than columns: each block stands for several columns, none is empty.
+    const std::vector<float> fewPower { 0.0f, 1.0f }, fewPeak { 0.0f, 1.0f };
+    const WaveformOverview few = makeWaveformOverview(fewPower, fewPeak);
+    ASSERT_EQ(few.columns(), kOverviewColumns);
+    EXPECT_EQ(few.peak.front(), 0);
+    EXPECT_EQ(few.peak.back(), 255);
+    // A steady full-scale level (a square wave): RMS equals the peak, never above it.
+    EXPECT_EQ(few.rms.back(), 255);
 
-    EXPECT_TRUE(waveformOverview({}).empty());
+    EXPECT_TRUE(makeWaveformOverview({}, {}).empty());
+}
+
+TEST(WaveformOverview, TheStoredFormReadsBackOrIsRefusedWhole)
+{
+    WaveformOverview o;
+    o.peak = { 0, 200, 255, 40 };
+    o.rms = { 0, 141, 255, 12 };
+    const QByteArray blob = encodeOverview(o);
+    EXPECT_EQ(blob.size(), 6 + 2 * 4);
+    EXPECT_EQ(decodeOverview(blob), o);
+    EXPECT_EQ(decodeOverview(encodeOverview({})), WaveformOverview {});
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    QByteArray rmsAbovePeak = blob;
+    rmsAbovePeak[6 + 4 + 3] = char(41);
+    QByteArray countTooLarge = blob;
+    countTooLarge[4] = char(5);
+    QByteArray otherVersion = blob;
+    otherVersion[3] = char(2);
+    const Case damaged[] = {
+        { "nothing", {} },
+        { "cut short", blob.left(blob.size() - 1) },
+        { "a byte too many", blob + 'x' },
+        { "a count the bytes do not hold", countTooLarge },
+        { "another layout", otherVersion },
+        { "not an overview", QByteArray("peaks of a song") },
+        { "an RMS above its peak", rmsAbovePeak },
+        { "more columns than kept", QByteArray("SWO\x01\x01\x10", 6) + QByteArray(2 * 4097, '\0') },
+    };
+    for (const Case& c : damaged)
+        EXPECT_FALSE(decodeOverview(c.bytes)) << c.what;
 }

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -102,7 +104,7 @@ TEST_F(ServiceRig, SongsQueuedForPlayFirstThenThePlayListThenTheLibrary)
     for (const auto& [bpm, path] : songs) {
         ASSERT_TRUE(s->Find(path)) << bpm;
         EXPECT_NEAR(s->Find(path)->bpm, bpm, 0.1);
-        EXPECT_TRUE(s->Find(path)->waveform.empty()); // the store keeps that
+        EXPECT_TRUE(s->Find(path)->overview.empty()); // the store keeps that
     }
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -142,6 +144,81 @@ TEST_F(ServiceRig, ResultsSurviveARestartAndAChangedFileIsAnalysedAgain)
     ASSERT_TRUE(finish(*s));
     EXPECT_EQ(counter.opens->load(), 4);
     EXPECT_NEAR(s->Find(b)->bpm, 97.0, 0.1);
+}
+
+TEST_F(ServiceRig, TheOverviewOfASongShownComesFromTheStoreOrFromItsAnalysis)
+{
+    const QString a = song(120), b = song(128);
+    {
+        auto s = service();
+        s->SetLibrary({ a });
+        ASSERT_TRUE(finish(*s));
+    }
+    auto s = service();
+    QStringList ready;
+    QObject::connect(s.get(), &AnalysisService::overviewReady, [&](const QString& p) { ready << p; });
+    // a was analysed in an earlier run: a worker reads its overview from the store.
+    s->WantOverview(a);
+    EXPECT_FALSE(s->Overview(a));
+    ASSERT_TRUE(clock.advanceUntil([&] { return !ready.isEmpty() && s->ActiveWorkers() == 0; }, 1000));
+    EXPECT_EQ(ready, QStringList { a });
+    ASSERT_TRUE(s->Overview(a));
+    EXPECT_EQ(s->Overview(a)->columns(), kOverviewColumns);
+    EXPECT_EQ(counter.opens->load(), 1); // read, not decoded again
+    // b is not analysed yet: nothing until its analysis, which brings the overview along.
+    s->WantOverview(b);
+    ASSERT_TRUE(finish(*s));
+    EXPECT_EQ(ready, QStringList { a });
+    EXPECT_FALSE(s->Overview(b));
+    s->SetLibrary({ a, b });
+    ASSERT_TRUE(finish(*s));
+    EXPECT_EQ(ready, (QStringList { a, b }));
+    ASSERT_TRUE(s->Overview(b));
+    // The drums: loud hits, far above their RMS.
+    const WaveformOverview& o = *s->Overview(b);
+    const size_t loudest = size_t(std::max_element(o.peak.begin(), o.peak.end()) - o.peak.begin());
+    EXPECT_GT(o.peak[loudest], 100);
+    EXPECT_LT(o.rms[loudest], o.peak[loudest]);
+
+    // Only the songs asked for last are kept.
+    for (int i = 0; i < AnalysisService::kOverviewsKept; ++i)
+        s->WantOverview(dir.filePath(QStringLiteral("other%1.mp3").arg(i)));
+    ASSERT_TRUE(finish(*s));
+    EXPECT_FALSE(s->Overview(a));
+    EXPECT_FALSE(s->Overview(b));
+}
+
+TEST_F(ServiceRig, ResultsKeptBeforeOverviewsAreAnsweredAtOnceAndAnalysedAgain)
+{
+    const QString a = song(126);
+    {
+        auto s = service();
+        s->SetLibrary({ a });
+        ASSERT_TRUE(finish(*s));
+    }
+    // As a store of the first version holds it after its upgrade: no overview.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db().toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE song_analysis SET overview = NULL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    auto s = service();
+    std::vector<double> answers; // the tempo known at each answer
+    QObject::connect(s.get(), &AnalysisService::analysed, [&](const QString& p) { answers.push_back(s->Find(p)->bpm); });
+    s->WantOverview(a);
+    s->SetLibrary({ a });
+    ASSERT_TRUE(finish(*s));
+    // The kept tempo first, then the same from the new analysis with its overview.
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_NEAR(answers[0], 126.0, 0.1);
+    EXPECT_NEAR(answers[1], 126.0, 0.1);
+    EXPECT_EQ(counter.opens->load(), 2);
+    ASSERT_TRUE(s->Overview(a));
+    // Kept: the next run answers from the store alone.
+    s = service();
+    s->SetLibrary({ a });
+    ASSERT_TRUE(finish(*s));
+    EXPECT_EQ(counter.opens->load(), 2);
 }
 
 TEST_F(ServiceRig, FailuresAreAnsweredAndKeptOnlyWhenTheFileIsAtFault)

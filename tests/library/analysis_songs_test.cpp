@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 namespace {
 
 struct SongFolder : ::testing::Test {
@@ -64,7 +68,7 @@ TEST_F(SongFolder, DrumPatternsGiveTheirTempoAndFirstBeat)
         EXPECT_NEAR(r.start, c.head, kTimeTolerance) << c.bpm;
         EXPECT_NEAR(r.end, c.head + 16.0, kTimeTolerance) << c.bpm;
         EXPECT_NEAR(r.duration, c.head + 17.0, 0.01) << c.bpm;
-        EXPECT_EQ(r.waveform.size(), size_t(kWaveformPoints)) << c.bpm;
+        EXPECT_EQ(r.overview.columns(), kOverviewColumns) << c.bpm;
     }
 }
 
@@ -108,6 +112,62 @@ TEST_F(SongFolder, EveryFormatThePlayersPlayIsAnalysedAlike)
     }
 }
 
+TEST_F(SongFolder, TheOverviewFollowsTheSongsLoudness)
+{
+    // A 440 Hz tone whose amplitude follows an envelope, encoded by lame: each column's
+    // peak is the envelope where the column lies, its RMS the envelope over the square
+    // root of two (a sine's), to within the coding's error.  Near a sudden change the
+    // coder smears the sound by up to a frame (26 ms): columns there are not compared.
+    struct Case {
+        const char* shape;
+        std::function<double(double t)> envelope; // 0..1 of full scale at t seconds
+        std::vector<double> edges;                 // where the envelope jumps, s
+    };
+    const Case cases[] = {
+        { "a ramp", [](double t) { return 0.9 * t / 10.0; }, {} },
+        { "a gap of silence", [](double t) { return t >= 4.0 && t < 6.0 ? 0.0 : 0.7; }, { 4.0, 6.0 } },
+        { "a single burst", [](double t) { return t >= 5.0 && t < 5.4 ? 0.8 : 0.0; }, { 5.0, 5.4 } },
+    };
+    constexpr double kSeconds = 10.0;
+    constexpr int kRate = 44100;
+    // The coder's error: lame loses up to 6 % of a loud tone's level.
+    const auto tolerance = [](double expected) { return 4.0 + 0.08 * expected; };
+    for (const Case& c : cases) {
+        SongFileSpec spec;
+        spec.format = SongFormat::Mp3;
+        spec.coding = SampleCoding::Lossy;
+        spec.rate = kRate;
+        spec.frames = std::int64_t(kSeconds * kRate);
+        const auto envelope = c.envelope;
+        const auto signal = [envelope](std::int64_t frame, int) {
+            const double t = double(frame) / kRate;
+            return float(envelope(t) * std::sin(2.0 * M_PI * 440.0 * t));
+        };
+        const QString path = dir.filePath(QString::fromLatin1(c.shape).replace(QLatin1Char(' '), QLatin1Char('_')) + ".mp3");
+        QString why;
+        ASSERT_TRUE(writeSongFile(path, spec, signal, &why)) << why.toStdString();
+        const AnalysisResult r = analyse(path);
+        ASSERT_NEAR(r.duration, kSeconds, 0.01) << c.shape;
+        const WaveformOverview& o = r.overview;
+        ASSERT_EQ(o.columns(), kOverviewColumns) << c.shape;
+        ASSERT_EQ(o.rms.size(), o.peak.size()) << c.shape;
+        int compared = 0;
+        for (int i = 0; i < o.columns(); ++i) {
+            const double from = kSeconds * i / o.columns(), to = kSeconds * (i + 1) / o.columns();
+            const bool nearEdge = std::any_of(c.edges.begin(), c.edges.end(),
+                                              [&](double e) { return from < e + 0.05 && to > e - 0.05; });
+            if (nearEdge)
+                continue;
+            const double level = envelope((from + to) / 2.0);
+            const double peak = level * 255.0, rms = peak / std::sqrt(2.0);
+            EXPECT_NEAR(o.peak[size_t(i)], peak, tolerance(peak)) << c.shape << " column " << i;
+            EXPECT_NEAR(o.rms[size_t(i)], rms, tolerance(rms)) << c.shape << " column " << i;
+            ++compared;
+        }
+        EXPECT_GT(compared, o.columns() * 9 / 10) << c.shape;
+    }
+}
+
 TEST_F(SongFolder, SilentHeadsAndTailsAreFoundAndClicksInThemIgnored)
 {
     struct Case {
@@ -134,9 +194,9 @@ TEST_F(SongFolder, SilentHeadsAndTailsAreFoundAndClicksInThemIgnored)
         EXPECT_NEAR(r.firstBeat, c.head, kTimeTolerance) << c.head << " " << c.tail;
         EXPECT_NEAR(r.bpm, 124.0, kBpmTolerance) << c.head << " " << c.tail;
         // The overview is quiet where the song is.
-        const size_t silentPoint = size_t(kWaveformPoints * (c.head + 8.0 + c.tail / 2) / (c.head + 8.0 + c.tail));
+        const size_t silentPoint = size_t(kOverviewColumns * (c.head + 8.0 + c.tail / 2) / (c.head + 8.0 + c.tail));
         if (c.tail > 0.0 && !c.click) {
-            EXPECT_EQ(r.waveform.at(silentPoint), 0) << c.tail;
+            EXPECT_EQ(r.overview.peak.at(silentPoint), 0) << c.tail;
         }
     }
 }

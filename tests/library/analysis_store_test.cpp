@@ -33,9 +33,10 @@ AnalysisResult sample(double bpm)
     r.start = 0.1;
     r.end = 200.5;
     r.duration = 203.0;
-    r.waveform.assign(size_t(kWaveformPoints), 0);
-    for (size_t i = 0; i < r.waveform.size(); ++i)
-        r.waveform[i] = std::uint8_t(i * 7);
+    for (int i = 0; i < kOverviewColumns; ++i) {
+        r.overview.peak.push_back(std::uint8_t(i * 7));
+        r.overview.rms.push_back(std::uint8_t(r.overview.peak.back() / 2));
+    }
     return r;
 }
 
@@ -91,10 +92,12 @@ TEST_F(StoreFolder, ResultsAreKeptForTheFileAsItWas)
     ASSERT_TRUE(bad);
     EXPECT_FALSE(bad->result);
     EXPECT_EQ(bad->error, QStringLiteral("not an MP3 file"));
-    // Without the waveform when not asked for.
+    EXPECT_TRUE(a->overviewKept);
+    // Without the overview when not asked for; that it is kept is still known.
     auto lean = store.find(QStringLiteral("/m/a.mp3"), kKey, false);
     ASSERT_TRUE(lean && lean->result);
-    EXPECT_TRUE(lean->result->waveform.empty());
+    EXPECT_TRUE(lean->result->overview.empty());
+    EXPECT_TRUE(lean->overviewKept);
     EXPECT_EQ(lean->result->bpm, 127.5);
     // A file changed since (size or time) or never seen has nothing kept.
     EXPECT_FALSE(store.find(QStringLiteral("/m/a.mp3"), { kKey.size + 1, kKey.mtimeNs }));
@@ -106,6 +109,81 @@ TEST_F(StoreFolder, ResultsAreKeptForTheFileAsItWas)
     auto s = store.find(QStringLiteral("/m/silent.mp3"), kKey);
     ASSERT_TRUE(s && s->result);
     EXPECT_EQ(*s->result, silent);
+}
+
+TEST_F(StoreFolder, AStoreOfTheFirstVersionKeepsItsResultsWithoutOverviews)
+{
+    // The store as the first version made it: peaks alone, no overview column.
+    {
+        sqlite3* old = nullptr;
+        ASSERT_EQ(sqlite3_open(db().toUtf8().constData(), &old), SQLITE_OK);
+        const char* sql = R"sql(
+            PRAGMA journal_mode=WAL;
+            CREATE TABLE song_analysis (
+                path BLOB PRIMARY KEY NOT NULL, size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL,
+                version INTEGER NOT NULL, error TEXT, bpm REAL NOT NULL DEFAULT 0,
+                first_beat REAL NOT NULL DEFAULT 0, loudness REAL, peak REAL, start REAL NOT NULL DEFAULT 0,
+                "end" REAL NOT NULL DEFAULT 0, duration REAL NOT NULL DEFAULT 0, waveform BLOB) WITHOUT ROWID;
+            INSERT INTO song_analysis VALUES (CAST('/m/a.mp3' AS BLOB), 4000000, 1700000000123456789, 1, NULL,
+                128.0, 0.25, -9.5, -0.3, 0.1, 200.5, 203.0, zeroblob(1000));
+            INSERT INTO song_analysis VALUES (CAST('/m/bad.mp3' AS BLOB), 4000000, 1700000000123456789, 1,
+                'not an MP3 file', 0, 0, NULL, NULL, 0, 0, 0, NULL);
+            PRAGMA user_version=1;
+        )sql";
+        ASSERT_EQ(sqlite3_exec(old, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(old);
+        sqlite3_close(old);
+    }
+    {
+        AnalysisStore store(db());
+        ASSERT_TRUE(store.open());
+        EXPECT_TRUE(store.takeNotice().isEmpty());
+        EXPECT_TRUE(setAside().isEmpty());
+        EXPECT_EQ(store.count(), 2);
+        // Every result as it was, without an overview until the song is analysed again.
+        auto a = store.find(QStringLiteral("/m/a.mp3"), kKey);
+        ASSERT_TRUE(a && a->result);
+        AnalysisResult expected = sample(128.0);
+        expected.overview = {};
+        EXPECT_EQ(*a->result, expected);
+        EXPECT_FALSE(a->overviewKept);
+        auto bad = store.find(QStringLiteral("/m/bad.mp3"), kKey);
+        ASSERT_TRUE(bad && !bad->result);
+        EXPECT_EQ(bad->error, QStringLiteral("not an MP3 file"));
+        // Analysed again, the song keeps its overview.
+        ASSERT_TRUE(store.put(QStringLiteral("/m/a.mp3"), kKey, { sample(128.0), {} }));
+    }
+    // The upgraded store opens as a store of this version.
+    AnalysisStore store(db());
+    ASSERT_TRUE(store.open());
+    EXPECT_TRUE(store.takeNotice().isEmpty());
+    auto a = store.find(QStringLiteral("/m/a.mp3"), kKey);
+    ASSERT_TRUE(a && a->result);
+    EXPECT_EQ(*a->result, sample(128.0));
+    EXPECT_TRUE(a->overviewKept);
+    EXPECT_EQ(store.count(), 2);
+}
+
+TEST_F(StoreFolder, ADamagedOverviewIsNoOverviewAndTheRestOfTheResultStands)
+{
+    {
+        AnalysisStore store(db());
+        ASSERT_TRUE(store.open());
+        ASSERT_TRUE(store.put(QStringLiteral("/m/a.mp3"), kKey, { sample(128.0), {} }));
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db().toUtf8().constData(), &raw), SQLITE_OK);
+    // Its last RMS byte written over, above its peak.
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE song_analysis SET overview = CAST(substr(overview, 1, length(overview) - 1) || x'ff' AS BLOB)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    AnalysisStore store(db());
+    ASSERT_TRUE(store.open());
+    auto a = store.find(QStringLiteral("/m/a.mp3"), kKey);
+    ASSERT_TRUE(a && a->result);
+    EXPECT_TRUE(a->result->overview.empty());
+    EXPECT_EQ(a->result->bpm, 128.0);
+    EXPECT_TRUE(setAside().isEmpty());
 }
 
 TEST_F(StoreFolder, TheKeyIsTheFilesSizeAndTime)
@@ -240,7 +318,7 @@ TEST_F(StoreFolder, AKillInTheMiddleOfAWriteLeavesADatabaseThatOpens)
         sqlite3_exec(raw, "PRAGMA cache_size=10; BEGIN", nullptr, nullptr, nullptr);
         const std::string blob(100000, 'b');
         for (int i = 0; i < 200; ++i) {
-            const std::string sql = "INSERT INTO song_analysis (path, size, mtime_ns, version, waveform) VALUES ('/k/"
+            const std::string sql = "INSERT INTO song_analysis (path, size, mtime_ns, version, overview) VALUES ('/k/"
                 + std::to_string(i) + "', 1, 1, 1, zeroblob(100000))";
             sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr);
         }

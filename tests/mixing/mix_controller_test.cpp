@@ -387,6 +387,7 @@ TEST_F(MixTest, PitchMatchingDuringAndAfterTheMix)
         h.tempo = { c.fromBpm, c.toBpm };
         AppSettings s;
         s.PitchMatch = c.pitchMatch;
+        s.BeatMatch = false; // 0.4 % per BPM, as pitch matching is without it
         VirtualClock vc;
         MixController m(panel, vc, h, s);
         ASSERT_TRUE(m.StartMix());

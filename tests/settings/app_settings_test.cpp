@@ -50,6 +50,7 @@ TEST(LoadSettings, FirstRunSeedsEveryValueWithItsDefault)
         { "Configuration Options/RandomListFill", 1 },
         { "Configuration Options/AutoMix", 1 },
         { "Configuration Options/PitchMatch", 1 },
+        { "Configuration Options/BeatMatch", 1 },
         { "Configuration Options/BPMPlay", 1 },
         { "Configuration Options/StartMixTime", 6 },
         { "Configuration Options/SearchCdromDrives", 1 },

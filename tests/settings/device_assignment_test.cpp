@@ -115,6 +115,7 @@ TEST(DeviceAssignment, OkWritesTheDevicesAndEveryOption)
     s.headphoneSoundCardPort = 1;
     s.headphoneSoundCard = "Card One";
     s.BPMPlay = false;
+    s.BeatMatch = false;
     {
         SettingsStore store(ini);
         WriteConfiguration(store, s, true);
@@ -128,7 +129,7 @@ TEST(DeviceAssignment, OkWritesTheDevicesAndEveryOption)
         const std::pair<const char*, int> options[] = {
             { "SearchCdromDrives", 1 }, { "SearchNetworkDrives", 0 }, { "SearchRemovableDrives", 1 },
             { "RandomListFill", 1 },    { "AutoMix", 1 },             { "PitchMatch", 1 },
-            { "BPMPlay", 0 },
+            { "BPMPlay", 0 },           { "BeatMatch", 0 },
         };
         for (const auto& [name, value] : options)
             EXPECT_EQ(after.value(QStringLiteral("Configuration Options/") + name).toInt(), value) << name;

@@ -2,6 +2,7 @@
 
 #include "app/MainControlIds.h"
 #include "app/panels/PanelControls.h"
+#include "app/panels/SliderOverview.h"
 #include "controls/CBitmapButton.h"
 #include "controls/CPositionSlider.h"
 #include "controls/CStaticFader.h"
@@ -46,6 +47,7 @@ HeadphonePanel::HeadphonePanel(const Deps& d)
     m_startTime = placed(new CToggleTimeDisplay(&w), ctl::StartTime);
     m_position = placed(new CPositionSlider(&w), ctl::HeadphonePosition);
     m_position->setEnabled(false); // until a song plays there
+    m_overview = new SliderOverview(d.analysis, *m_position, this);
 
     // The song loaded into the headphone player: no entry or one, never shown.
     m_list = placed(new QTreeWidget(&w), ctl::HeadphoneList);
@@ -158,4 +160,10 @@ int HeadphonePanel::SliderPosition() const
 void HeadphonePanel::EnableSlider()
 {
     m_position->setEnabled(true);
+}
+
+void HeadphonePanel::ShowSliderSong(const QString& path, int cueMs)
+{
+    m_overview->ShowSong(path);
+    m_position->SetCueMark(cueMs > 0 ? cueMs : -1);
 }

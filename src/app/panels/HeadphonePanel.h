@@ -13,6 +13,7 @@
 #include <QPoint>
 
 struct AppSettings;
+class AnalysisService;
 class CBitmapButton;
 class CPositionSlider;
 class CStaticFader;
@@ -22,6 +23,7 @@ class MessageService;
 class QLabel;
 class QTreeWidget;
 class QWidget;
+class SliderOverview;
 
 class HeadphonePanel final : public QObject, public HeadphoneView {
     Q_OBJECT
@@ -32,6 +34,7 @@ public:
         MessageService& messages;
         const AppSettings& settings; // the counter's pitch matching
         HeadphonePlayer& player;
+        AnalysisService& analysis; // the waveform overviews behind the slider
     };
     explicit HeadphonePanel(const Deps& deps);
 
@@ -53,6 +56,7 @@ public:
     void SetSliderPosition(int ms) override;
     int SliderPosition() const override;
     void EnableSlider() override;
+    void ShowSliderSong(const QString& path, int cueMs) override;
     void OpenConfiguration() override { emit configurationRequested(); }
 
 signals:
@@ -82,4 +86,5 @@ private:
     CToggleTimeDisplay* m_startTime = nullptr;    // 1138
     CPositionSlider* m_position = nullptr;        // 1107
     QTreeWidget* m_list = nullptr;                // 1086, hidden: the loaded song
+    SliderOverview* m_overview = nullptr;         // a child of this panel
 };

@@ -41,7 +41,10 @@ LoopPanel::LoopPanel(const Deps& d)
     });
     connect(m_startLoop, &QAbstractButton::clicked, this, &LoopPanel::OnStartLoop);
     connect(m_endLoop, &QAbstractButton::clicked, this, &LoopPanel::OnEndLoop);
-    connect(m_clearLoop, &QAbstractButton::clicked, this, [this] { m_pLoops->OnClearLoop(); });
+    connect(m_clearLoop, &QAbstractButton::clicked, this, [this] {
+        m_pLoops->OnClearLoop();
+        ShowMarks();
+    });
 
     // Where the song is, as the position slider has it: the deck's own place while the
     // slider follows the song, the thumb's while the DJ drags it (a thumb dragged past the
@@ -72,6 +75,7 @@ void LoopPanel::SetToolTips()
 void LoopPanel::OnStartLoop()
 {
     m_pLoops->OnStartLoop(m_player.m_bPlayerOn, m_sliderPosition());
+    ShowMarks();
 }
 
 void LoopPanel::OnEndLoop()
@@ -79,4 +83,11 @@ void LoopPanel::OnEndLoop()
     // The loop begins at once: the current deck goes to the start mark.
     if (const std::optional<std::uint32_t> start = m_pLoops->OnEndLoop(m_player.m_bPlayerOn, m_sliderPosition()))
         m_player.CurrentChannel().StartAt(*start);
+    ShowMarks();
+}
+
+void LoopPanel::ShowMarks()
+{
+    // The end mark shows only with a loop running: an end pressed without a start leaves none.
+    emit marksChanged(m_pLoops->LoopStart(), m_pLoops->IsLooping() ? m_pLoops->LoopEnd() : -1);
 }

@@ -36,7 +36,12 @@ public:
     void LoadPictures();
     void SetToolTips();
 
+signals:
+    // The loop's start or end mark moved (ms, -1 when not set).
+    void marksChanged(int startMs, int endMs);
+
 private:
+    void ShowMarks();
     void OnStartLoop();
     void OnEndLoop();
 

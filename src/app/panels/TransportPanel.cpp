@@ -3,6 +3,7 @@
 #include "app/BitmapStatics.h"
 #include "app/MainControlIds.h"
 #include "app/panels/PanelControls.h"
+#include "app/panels/SliderOverview.h"
 #include "app/player/MainPlayer.h"
 #include "controls/CClockDisplay.h"
 #include "controls/CPositionSlider.h"
@@ -11,6 +12,7 @@
 #include "controls/ToolTipControls.h"
 #include "effects/EqPresets.h"
 #include "effects/ui/CEqDialog.h"
+#include "library/CSongRecord.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 
@@ -44,6 +46,7 @@ TransportPanel::TransportPanel(const Deps& d)
     m_pitch = toolTipSlider(w, ctl::PitchSlider, Qt::Vertical);
     m_pitchDisplay = placed(new CSignedDisplay(&w), ctl::PitchDisplay);
     m_pitch->setTickPosition(QSlider::TicksBothSides);
+    m_overview = new SliderOverview(d.analysis, *m_position, this);
 
     connect(m_pitch, &QSlider::valueChanged, this, [this](int position) { m_player.OnPitchSlider(position); });
     connect(m_pan, &QSlider::valueChanged, this, [this](int position) { m_player.OnPanSlider(position); });
@@ -231,4 +234,23 @@ int TransportPanel::PanPosition() const
 void TransportPanel::ShowButton(TransportButton button, bool down)
 {
     bitmap(button)->ShowDown(down);
+}
+
+void TransportPanel::ShowSong(const CSongRecord* song, const QString& path)
+{
+    m_overview->ShowSong(path);
+    // A start position of 0 is none: the song starts at its beginning.
+    const int cue = song ? song->GetStartPosition() : 0;
+    m_position->SetCueMark(cue > 0 ? cue : -1);
+}
+
+void TransportPanel::ShowNoSong()
+{
+    m_overview->ShowSong(QString());
+    m_position->SetCueMark(-1);
+}
+
+void TransportPanel::ShowLoopMarks(int startMs, int endMs)
+{
+    m_position->SetLoopMarks(startMs, endMs);
 }

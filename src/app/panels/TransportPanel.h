@@ -18,7 +18,9 @@
 
 #include <array>
 
+class AnalysisService;
 class CClockDisplay;
+class CSongRecord;
 class CPositionSlider;
 class CSignedDisplay;
 class CStaticFader;
@@ -30,6 +32,7 @@ class MainPlayer;
 class MessageService;
 class QSlider;
 class QWidget;
+class SliderOverview;
 
 class TransportPanel final : public QObject {
     Q_OBJECT
@@ -40,6 +43,7 @@ public:
         MessageService& messages; // the equalizer dialog's presets file
         AppPaths paths;
         MainPlayer& player;
+        AnalysisService& analysis; // the waveform overviews behind the position slider
     };
     explicit TransportPanel(const Deps& deps);
 
@@ -75,6 +79,14 @@ public:
     int PanPosition() const;
     void ShowButton(TransportButton button, bool down);
 
+    // The song on the position slider: its waveform overview behind the thumb and its
+    // cue point marked (song: its library record, null for a file outside the library).
+    void ShowSong(const CSongRecord* song, const QString& path);
+    // No song on the decks: the plain slider.
+    void ShowNoSong();
+    // The loop's marks on the slider (ms), -1 where not set.
+    void ShowLoopMarks(int startMs, int endMs);
+
 private:
     CTransportBitmap* bitmap(TransportButton button) const { return m_bitmaps.at(size_t(button)); }
     void StepDeckSlider(QSlider* slider, int delta);
@@ -95,4 +107,5 @@ private:
     CToolTipSlider* m_pan = nullptr;               // 1070
     CToolTipSlider* m_pitch = nullptr;             // 1004
     CSignedDisplay* m_pitchDisplay = nullptr;      // 1073
+    SliderOverview* m_overview = nullptr;          // a child of this panel
 };

@@ -10,6 +10,8 @@
 #include "playlists/PlayListResolve.h"
 #include "settings/AppSettings.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kDeckTimerMs = 50;
@@ -172,6 +174,7 @@ bool MainPlayer::PlayFront()
     const Deck deck = otherDeck(CurrentDeck());
     m_strDeckPath = taken.path;
     m_plans[size_t(deck)] = taken.plan;
+    m_beats[size_t(deck)] = taken.beat;
     if (!DeckChannel(deck).Load(taken.path)) {
         m_queue.RemoveFront();
         RandomFillIfEmpty();
@@ -337,7 +340,9 @@ bool MainPlayer::TakeFront(TakenSong& taken) const
     // A full-path entry may still be a library song: the played list names it so.
     taken.song = resolved.song ? resolved.song : m_songs.FindByPath(resolved.path);
     taken.id = entry.tag;
-    taken.plan = m_analysis ? planSong(m_analysis(taken.path), m_settings) : SongPlan {};
+    const std::optional<AnalysisResult> analysis = m_analysis ? m_analysis(taken.path) : std::nullopt;
+    taken.plan = m_analysis ? planSong(analysis, m_settings) : SongPlan {};
+    taken.beat = songBeatOf(analysis, taken.song);
     return true;
 }
 
@@ -387,6 +392,7 @@ bool MainPlayer::StartNextSong(Deck deck, bool fillAtRandom)
             return false;
         m_strDeckPath = taken.path;
         m_plans[size_t(deck)] = taken.plan;
+    m_beats[size_t(deck)] = taken.beat;
         if (!taken.plan.silent && DeckChannel(deck).Load(taken.path)) {
             m_bCurrentDeckA = deck == Deck::A;
             StartLoadedDeck(deck, taken);
@@ -620,6 +626,32 @@ void MainPlayer::SetDeckFrequency(Deck deck, int hz)
 {
     if (CStreamBuffer* buffer = DeckChannel(deck).Buffer())
         buffer->SetFrequency(static_cast<std::uint32_t>(hz));
+}
+
+int MainPlayer::DeckFrequency(Deck deck) const
+{
+    const CStreamBuffer* buffer = DeckChannel(deck).Buffer();
+    return buffer ? static_cast<int>(buffer->Frequency()) : 0;
+}
+
+std::optional<double> MainPlayer::DeckPlayPosition(Deck deck)
+{
+    CPlayerChannel& channel = DeckChannel(deck);
+    const CStreamBuffer* buffer = channel.Buffer();
+    const SongDecoder* decoder = channel.Decoder();
+    if (!channel.IsLoaded() || !buffer || !decoder || !buffer->IsPlaying())
+        return std::nullopt;
+    const std::optional<PcmFormat> format = decoder->GetFormat();
+    if (!format || format->bytesPerSecond() == 0)
+        return std::nullopt;
+    return double(channel.PlayPosition()) / format->bytesPerSecond();
+}
+
+void MainPlayer::SeekDeck(Deck deck, double seconds)
+{
+    CPlayerChannel& channel = DeckChannel(deck);
+    if (channel.IsLoaded())
+        channel.StartAt(static_cast<std::uint32_t>(std::lround(std::max(0.0, seconds) * 1000.0)));
 }
 
 void MainPlayer::StopDeckTimer(Deck deck)

@@ -123,6 +123,10 @@ public:
     void StopDeck(Deck deck) override;
     int DeckSongRate(Deck deck) const override;
     void SetDeckFrequency(Deck deck, int hz) override;
+    int DeckFrequency(Deck deck) const override;
+    SongBeat DeckBeat(Deck deck) const override { return m_beats[size_t(deck)]; }
+    std::optional<double> DeckPlayPosition(Deck deck) override;
+    void SeekDeck(Deck deck, double seconds) override;
     void StopDeckTimer(Deck deck) override;
     void SetPauseLit(bool lit) override { m_bPauseLit = lit; }
     void ShowStatus(const QString& text, const FaderColors& colors) override { m_view.ShowStatus(text, colors); }
@@ -138,6 +142,7 @@ private:
         const CSongRecord* song = nullptr;
         int id = -1;                     // the entry's song identifier
         SongPlan plan;                   // what the analysis options make of it
+        SongBeat beat;                   // its tempo and grid, for beat matching
     };
     // Entry 0 of the play list resolved to a file; false when it has no text.
     bool TakeFront(TakenSong& taken) const;
@@ -200,6 +205,8 @@ private:
     // The plan of each deck's song (deck A, deck B), set before the deck loads it: its
     // gain goes to the decoder as the song opens.
     std::array<SongPlan, 2> m_plans {};
+    // The tempo and grid of each deck's song, set with its plan.
+    std::array<SongBeat, 2> m_beats {};
     QString m_strDeckPath;
     QString m_strNowPlayingName;
     QString m_strNowPlayingPath;

@@ -3,7 +3,7 @@
 // and automatic mix run on virtual time, the main card is a wav: card, and its output
 // becomes the file.  No display is needed.
 //
-// The stored settings (StartMixTime, CrossfadeNumber, PitchMatch, SkipSilence,
+// The stored settings (StartMixTime, CrossfadeNumber, PitchMatch, BeatMatch, SkipSilence,
 // LevelLoudness, TargetLoudness) and song database are used, read only: nothing of the
 // user's is written but the output file, which appears whole (it is written beside its
 // final name and renamed at the end), the CUE sheets, written once the WAV is in place,

@@ -136,6 +136,12 @@ void CConfigDialog::buildControls()
     m_targetLoudness->setToolTip(QStringLiteral("The loudness every song is brought to, never boosted by more "
                                                 "than 12 dB nor so far that its peaks go above -1 dBFS."));
     connect(m_levelLoudness, &QCheckBox::toggled, m_targetLoudness, &QWidget::setEnabled);
+    m_beatMatch = new QCheckBox(QStringLiteral("Match the next song's tempo exactly and mix on the beat"), this);
+    named(m_beatMatch, "beatMatch");
+    m_beatMatch->setToolTip(QStringLiteral("With pitch matching on, the next song plays at exactly the current "
+                                           "song's tempo during the mix. Where both songs are analysed, their "
+                                           "beats and bars are kept together."));
+    connect(m_pitchMatch, &QCheckBox::toggled, m_beatMatch, &QWidget::setEnabled);
 
     QGridLayout* grid = nullptr;
     QList<QLabel*> labels;
@@ -150,6 +156,7 @@ void CConfigDialog::buildControls()
 
     QGroupBox* crossfade = group(QStringLiteral("Crossfade Options"), this, grid);
     labels << addRow(grid, QStringLiteral("Automatic Crossfade:"), m_autoMix);
+    labels << addRow(grid, QStringLiteral("Beat Matching:"), m_beatMatch);
     labels << addRow(grid, QStringLiteral("Skip Silence:"), m_skipSilence);
     labels << addRow(grid, QStringLiteral("Level Loudness:"), m_levelLoudness);
     auto* target = new QHBoxLayout;
@@ -332,6 +339,8 @@ void CConfigDialog::OnInitDialog()
     m_levelLoudness->setChecked(s.LevelLoudness);
     m_targetLoudness->setValue(s.TargetLoudness);
     m_targetLoudness->setEnabled(s.LevelLoudness);
+    m_beatMatch->setChecked(s.BeatMatch);
+    m_beatMatch->setEnabled(s.PitchMatch);
 
     m_folders->addItems(readMusicFolders(m_deps.store));
     showOutputOptions();
@@ -449,6 +458,7 @@ bool CConfigDialog::UpdateData()
     s.SkipSilence = m_skipSilence->isChecked();
     s.LevelLoudness = m_levelLoudness->isChecked();
     s.TargetLoudness = m_targetLoudness->value();
+    s.BeatMatch = m_beatMatch->isChecked();
 
     // 3. Stored; the music folders after the rest.
     WriteConfiguration(m_deps.store, s, withDevices);

@@ -106,6 +106,9 @@ private:
     QCheckBox* m_skipSilence = nullptr;
     QCheckBox* m_levelLoudness = nullptr;
     QSpinBox* m_targetLoudness = nullptr;
+    // "beatMatch": pitch matching at the exact tempo, on the beat; enabled while pitch
+    // matching is on.
+    QCheckBox* m_beatMatch = nullptr;
     QListWidget* m_folders = nullptr;
     QPushButton* m_removeFolder = nullptr;
 

@@ -85,17 +85,19 @@ TEST(MainPlayerAnalysis, WithTheOptionsOffASetPlaysSampleForSampleAsWithoutAnaly
 {
     ASSERT_TRUE(songs().ok());
     const QStringList set { songs().loud, songs().flac, songs().silence, songs().quiet };
-    const auto render = [&set](bool analysed, bool skipSilence, bool levelLoudness) {
+    // Beat matching too uses the analysis (its tempo and grid): off with the others.
+    const auto render = [&set](bool analysed, bool skipSilence, bool levelLoudness, bool beatMatch = false) {
         PlayerRig rig;
         rig.settings.SkipSilence = skipSilence;
         rig.settings.LevelLoudness = levelLoudness;
+        rig.settings.BeatMatch = beatMatch;
         if (analysed)
             analyseEverySong(rig);
         queue(rig, set);
         EXPECT_TRUE(playToTheEnd(rig));
         return rig.mainOutput();
     };
-    const WavData without = render(false, true, true);
+    const WavData without = render(false, true, true, true);
     const WavData off = render(true, false, false);
     ASSERT_GT(without.frames(), 30 * 44100);
     EXPECT_EQ(off.rate, without.rate);
@@ -110,6 +112,8 @@ TEST(MainPlayerAnalysis, WithTheOptionsOffASetPlaysSampleForSampleAsWithoutAnaly
         else
             EXPECT_EQ(on.frames(), without.frames());
     }
+    // Beat matching alone: the 128 BPM song comes in at the 120 BPM song's tempo.
+    EXPECT_FALSE(render(true, false, false, true).samples == without.samples);
 }
 
 TEST(MainPlayerAnalysis, ASongStartsAtItsCuePointElseAtItsAudibleStart)

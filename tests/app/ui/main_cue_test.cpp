@@ -15,6 +15,7 @@
 #include "controls/CStaticFader.h"
 #include "controls/DigitDisplays.h"
 #include "controls/ToolTipControls.h"
+#include "library/AnalysisService.h"
 #include "library/SongListModel.h"
 #include "library/ui/CSongListCtrl.h"
 #include "mixing/EffectPads.h"
@@ -25,6 +26,7 @@
 #include "playlists/ui/CMyListCtrl2.h"
 #include "playlists/ui/CPlayedListCtrl.h"
 #include "resources/Resources.h"
+#include "resources/SkinColors.h"
 #include "support/ModalSteps.h"
 #include "support/WavReader.h"
 
@@ -203,6 +205,66 @@ private slots:
         rig.window.reset();
         rig.start();
         QCOMPARE(rig.window->library().m_arrSongs.FindByFileName("c.mp3")->GetStartPosition(), 2000);
+    }
+
+    void theSlidersShowTheWaveformOfAnalysedSongsWithTheirMarks()
+    {
+        CueRig rig;
+        CMainDialog& window = *rig.window;
+        auto* headphone = rig.control<CPositionSlider>(ctl::HeadphonePosition);
+        auto* position = rig.control<CPositionSlider>(ctl::PositionSlider);
+        QVERIFY(rig.clock.advanceUntil([&] { return window.analysis().SongsLeft() == 0; }, 60000));
+        // The tone's RMS body fills the middle of the well, bright where it is still to play.
+        const auto bright = [](CPositionSlider* slider, int ms) {
+            return slider->grab().toImage().pixelColor(slider->ValueX(ms), slider->WaveRect().center().y())
+                == skin::waveRms();
+        };
+
+        // The headphone player: the song's overview once it plays there, read from the
+        // analysis's store.
+        rig.selectInLibrary({ "c.mp3" });
+        QVERIFY(!headphone->HasOverview());
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphonePlay), Qt::LeftButton);
+        QVERIFY(rig.clock.advanceUntil([&] { return headphone->HasOverview(); }, 1000));
+        QCOMPARE(headphone->CueMark(), -1);
+        QVERIFY(bright(headphone, 2500));
+        // "Start" marks the cue point on it; "HRESET" takes the mark away.
+        rig.clock.advance(1000);
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneStart), Qt::LeftButton);
+        const int cue = window.library().m_arrSongs.FindByFileName("c.mp3")->GetStartPosition();
+        QVERIFY(cue >= 900);
+        QCOMPARE(headphone->CueMark(), cue);
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneReset), Qt::LeftButton);
+        QCOMPARE(headphone->CueMark(), -1);
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneStart), Qt::LeftButton);
+        QCOMPARE(headphone->CueMark(), window.library().m_arrSongs.FindByFileName("c.mp3")->GetStartPosition());
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneStop), Qt::LeftButton);
+
+        // The main player: the song it plays, with its cue point, and the loop's marks.
+        rig.fillPlayList({ "c.mp3", "d.mp3" });
+        QVERIFY(!position->HasOverview());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kPlayClick);
+        QVERIFY(rig.clock.advanceUntil([&] { return position->HasOverview(); }, 1000));
+        QCOMPARE(position->CueMark(), window.library().m_arrSongs.FindByFileName("c.mp3")->GetStartPosition());
+        rig.clock.advance(100); // a tick of the deck's timer moves the thumb to the cue point
+        QVERIFY(position->value() >= position->CueMark());
+        QVERIFY(bright(position, 2800));
+        QVERIFY(!bright(position, 100)); // before the cue point: passed over, so dimmed
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::StartLoop), Qt::LeftButton);
+        const int loopStart = position->value();
+        QCOMPARE(position->LoopStartMark(), loopStart);
+        QCOMPARE(position->LoopEndMark(), -1);
+        rig.clock.advance(500);
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::EndLoop), Qt::LeftButton);
+        QVERIFY(position->LoopEndMark() > loopStart);
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::ClearLoop), Qt::LeftButton);
+        QCOMPARE(position->LoopStartMark(), -1);
+        QCOMPARE(position->LoopEndMark(), -1);
+
+        // Stopped, no song is on the slider: the plain one.
+        QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kStopClick);
+        QVERIFY(!position->HasOverview());
+        QCOMPARE(position->CueMark(), -1);
     }
 
     void theBpmCounterPlaysTheHeadphoneSongWhileItIsOpen()

@@ -169,6 +169,7 @@ private slots:
             { "Configuration Options/RandomListFill", 1 },
             { "Configuration Options/AutoMix", 1 },
             { "Configuration Options/PitchMatch", 1 },
+            { "Configuration Options/BeatMatch", 1 },
             { "Configuration Options/BPMPlay", 1 },
             { "Configuration Options/SkipSilence", 1 },
             { "Configuration Options/LevelLoudness", 1 },
@@ -247,6 +248,33 @@ private slots:
         QVERIFY(!rig.dialog->findChild<QCheckBox*>(QStringLiteral("skipSilence"))->isChecked());
         QCOMPARE(target->value(), -23);
         QVERIFY(!target->isEnabled());
+    }
+
+    void beatMatchingIsStoredAndGreyedWithoutPitchMatching()
+    {
+        DialogRig rig;
+        rig.open();
+        auto* beat = rig.dialog->findChild<QCheckBox*>(QStringLiteral("beatMatch"));
+        QVERIFY(beat);
+        QVERIFY(beat->isChecked());
+        QVERIFY(beat->isEnabled());
+        QTest::mouseClick(beat, Qt::LeftButton, {}, QPoint(8, beat->height() / 2));
+        // It only refines pitch matching: without that, nothing to choose.
+        rig.click(CConfigDialog::PitchMatch);
+        QVERIFY(!beat->isEnabled());
+        rig.click(CConfigDialog::PitchMatch);
+        QVERIFY(beat->isEnabled());
+        rig.click(CConfigDialog::OkButton);
+        QVERIFY(!rig.settings.BeatMatch);
+        QVERIFY(rig.settings.PitchMatch);
+        QCOMPARE(rig.stored("Configuration Options/BeatMatch").toInt(), 0);
+
+        // Opened again with pitch matching stored off: as stored, greyed.
+        rig.storeValue("Configuration Options/PitchMatch", 0);
+        rig.open();
+        beat = rig.dialog->findChild<QCheckBox*>(QStringLiteral("beatMatch"));
+        QVERIFY(!beat->isChecked());
+        QVERIFY(!beat->isEnabled());
     }
 
     void cancelEscapeAndTheCloseSquareWriteNothing()
