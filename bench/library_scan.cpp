@@ -8,8 +8,11 @@
 // A second tree holds the same songs as the files of other programs mostly are: 9 KB
 // each, an ID3v2.4 tag with the five fields in front and no ID3v1 tag, so every song's
 // tag is parsed.  Its floor reads what any reader of both tags must: the first 4 KB and
-// the last 128 bytes of every *.mp3.  Prints "id3v2 scan/floor: R" (no goal: R - 1 is
-// what parsing the tags through TagLib adds to the reads, about 1.2 today).
+// the last 128 bytes of every *.mp3.  Prints "id3v2 scan/floor: R" (goal R <= 1.8).  The
+// songs share the artist, album, genre and BPM frames byte for byte (an album's songs
+// mostly share the first three), which the scan takes over from the song before; only
+// the title goes through TagLib.  Both scans also save the library's database, written
+// in full and synced to disk, which the floors do not.
 //
 // A third tree mixes the formats a DJ's folder holds: each album's songs are MP3, FLAC,
 // WAV, AIFF, Ogg Vorbis, Opus and M4A files in turn (a tenth of a second of audio each,

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -65,6 +66,15 @@ void quietTagLib()
 TagLib::ByteVector byteVector(QByteArrayView bytes)
 {
     return TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size()));
+}
+
+// The header of the ID3v2 tag that head begins with; false when it begins with none.
+bool tagHeader(QByteArrayView head, TagLib::ID3v2::Header& header)
+{
+    if (head.size() < qsizetype(TagLib::ID3v2::Header::size()) || !head.startsWith("ID3"))
+        return false;
+    header.setData(byteVector(head.first(TagLib::ID3v2::Header::size())));
+    return header.tagSize() != 0;
 }
 
 // The bytes of the tag being read, per thread and kept from song to song: the scan reads
@@ -135,23 +145,120 @@ QStringList valuesOf(const TagLib::ID3v2::Frame& frame)
     return values;
 }
 
-// The values of the first frame of each kept identifier that is not encrypted (an
+// Several values of one frame (ID3v2.4 separates them) shown as one text.
+QString joinedText(const QStringList& values)
+{
+    QStringList kept;
+    for (const QString& v : values) {
+        const QString t = v.trimmed();
+        if (!t.isEmpty())
+            kept.append(t);
+    }
+    return kept.join(QStringLiteral(" / "));
+}
+
+// What the library keeps of one frame's values: a text, or for the tempo frame a BPM.
+struct KeptField {
+    QString text;
+    std::int32_t bpm = 0;
+};
+
+KeptField keptField(int kept, const QStringList& values)
+{
+    KeptField field;
+    if (kept == Genre)
+        field.text = genreFromId3v2(values);
+    else if (kept == Tempo)
+        field.bpm = values.isEmpty() ? 0 : bpmFromTbpm(values.front());
+    else
+        field.text = joinedText(values);
+    return field;
+}
+
+// The kept frames of the last tags read on this thread, by the frame's bytes.  Songs
+// are read folder by folder, and the songs of an album mostly hold the same artist,
+// album and genre frames, byte for byte: such a frame is taken from here without
+// TagLib making it again.  TagLib makes a frame from its own bytes alone, given the
+// tag's version and unsynchronisation, with three exceptions that look past the frame:
+// a frame compressed or with a data length (its format flags), and an ID3v2.4 frame
+// longer than 127 bytes, whose size TagLib may read as ID3v2.3 writes it after looking
+// at the bytes behind it.  Such frames are never remembered.
+class RememberedFrames {
+public:
+    // Forgets every frame when the tag's version or unsynchronisation differs from the
+    // last tag's.
+    void startTag(const TagLib::ID3v2::Header& header)
+    {
+        const unsigned version = header.majorVersion();
+        const bool unsynchronised = header.unsynchronisation();
+        if (version != m_version || unsynchronised != m_unsynchronised) {
+            m_frames = {};
+            m_version = version;
+            m_unsynchronised = unsynchronised;
+        }
+    }
+
+    struct Frame {
+        std::vector<char> bytes; // the frame header and body, as the tag held them
+        unsigned size = 0;       // TagLib's size of the frame (its body)
+        int kept = KeptFrames;
+        KeptField field;
+    };
+
+    // The remembered frame that the bytes at begin (end - begin of them) start with.
+    const Frame* find(const char* begin, const char* end) const
+    {
+        for (const Frame& f : m_frames) {
+            if (!f.bytes.empty() && std::size_t(end - begin) >= f.bytes.size()
+                && std::memcmp(begin, f.bytes.data(), f.bytes.size()) == 0)
+                return &f;
+        }
+        return nullptr;
+    }
+
+    // Keeps the kept frame just made from the bytes at begin (end - begin of them), when
+    // its bytes alone gave it.
+    void remember(int kept, const TagLib::ID3v2::Frame& frame, const char* begin, const char* end,
+                  unsigned headerSize, const KeptField& field)
+    {
+        constexpr unsigned kLongestRemembered = 127;
+        // A frame running past the tag's end was cut short by it.
+        if (frame.size() > kLongestRemembered || std::size_t(end - begin) < headerSize + frame.size())
+            return;
+        // The format flags (the header's last byte) of ID3v2.3 and 2.4; ID3v2.2 has none.
+        if (headerSize == 10 && begin[9] != 0)
+            return;
+        Frame& f = m_frames[std::size_t(kept)];
+        f.bytes.assign(begin, begin + headerSize + frame.size());
+        f.size = frame.size();
+        f.kept = kept;
+        f.field = field;
+    }
+
+private:
+    unsigned m_version = 0;
+    bool m_unsynchronised = false;
+    std::array<Frame, KeptFrames> m_frames;
+};
+
+// The kept fields of the first frame of each kept identifier that is not encrypted (an
 // encrypted frame cannot be read, and a saved tag leaves it out), in the tag that bytes
-// begins with.  The frames are walked as TagLib's ID3v2::Tag walks them (the version's
-// unsynchronisation, an extended header, a footer, padding; a frame TagLib refuses ends
-// the walk) and made by TagLib's frame factory, one at a time: the tag's own lists and
-// maps of frames, which the scan never looks at again, are not built.
-std::array<QStringList, KeptFrames> keptValues(const TagLib::ByteVector& bytes)
+// begins with, whose header is header.  The frames are walked as TagLib's ID3v2::Tag
+// walks them (the version's unsynchronisation, an extended header, a footer, padding; a
+// frame TagLib refuses ends the walk) and made by TagLib's frame factory, one at a time:
+// the tag's own lists and maps of frames, which the scan never looks at again, are not
+// built.
+std::array<std::optional<KeptField>, KeptFrames> keptFields(const TagLib::ByteVector& bytes,
+                                                            const TagLib::ID3v2::Header& header)
 {
     using namespace TagLib::ID3v2;
-    std::array<QStringList, KeptFrames> values;
-    std::array<bool, KeptFrames> found {};
-    const Header header(bytes.mid(0, Header::size()));
-    if (header.tagSize() == 0)
-        return values;
-    TagLib::ByteVector data = bytes.mid(Header::size(), header.tagSize());
-    if (header.unsynchronisation() && header.majorVersion() <= 3)
-        data = SynchData::decode(data);
+    thread_local RememberedFrames remembered;
+    remembered.startTag(header);
+    std::array<std::optional<KeptField>, KeptFrames> fields;
+    // Const: TagLib copies a shared vector's bytes for a data() that may change them.
+    const TagLib::ByteVector data = header.unsynchronisation() && header.majorVersion() <= 3
+        ? SynchData::decode(bytes.mid(Header::size(), header.tagSize()))
+        : bytes.mid(Header::size(), header.tagSize());
     unsigned int position = 0;
     unsigned int length = data.size();
     if (header.extendedHeader()) {
@@ -167,29 +274,24 @@ std::array<QStringList, KeptFrames> keptValues(const TagLib::ByteVector& bytes)
     while (position < length - frameHeader) {
         if (data.at(position) == 0)
             break; // padding
+        const char* at = data.data() + position;
+        if (const RememberedFrames::Frame* known = remembered.find(at, data.data() + data.size())) {
+            position += known->size + frameHeader;
+            if (!fields[known->kept])
+                fields[known->kept] = known->field;
+            continue;
+        }
         const std::unique_ptr<Frame> frame(LibraryFrames::instance()->createFrame(data.mid(position), &header));
         if (!frame || frame->size() <= 0)
             break;
         position += frame->size() + frameHeader;
         const int kept = keptFrame(frame->frameID());
-        if (kept == KeptFrames || found[kept] || FrameFlags::encrypted(*frame))
+        if (kept == KeptFrames || fields[kept] || FrameFlags::encrypted(*frame))
             continue;
-        found[kept] = true;
-        values[kept] = valuesOf(*frame);
+        fields[kept] = keptField(kept, valuesOf(*frame));
+        remembered.remember(kept, *frame, at, data.data() + data.size(), frameHeader, *fields[kept]);
     }
-    return values;
-}
-
-// Several values of one frame (ID3v2.4 separates them) shown as one text.
-QString joinedText(const QStringList& values)
-{
-    QStringList kept;
-    for (const QString& v : values) {
-        const QString t = v.trimmed();
-        if (!t.isEmpty())
-            kept.append(t);
-    }
-    return kept.join(QStringLiteral(" / "));
+    return fields;
 }
 
 // Replaces the frames id by one UTF-8 text frame; an empty text removes them.
@@ -207,12 +309,8 @@ void setTextFrame(TagLib::ID3v2::Tag& tag, const char* id, const QString& text)
 
 qsizetype id3v2TagSize(QByteArrayView head)
 {
-    if (head.size() < qsizetype(TagLib::ID3v2::Header::size()) || !head.startsWith("ID3"))
-        return 0;
-    const TagLib::ID3v2::Header header(byteVector(head.first(TagLib::ID3v2::Header::size())));
-    if (header.tagSize() == 0)
-        return 0;
-    return qsizetype(header.completeTagSize());
+    TagLib::ID3v2::Header header;
+    return tagHeader(head, header) ? qsizetype(header.completeTagSize()) : 0;
 }
 
 qsizetype id3v2TagSizeForSave(QByteArrayView head, qint64 audioEnd)
@@ -246,20 +344,22 @@ qsizetype id3v2TagSizeForSave(QByteArrayView head, qint64 audioEnd)
 
 namespace {
 
-// The fields of the tag that bytes begins with.
-Id3v2Fields parseTag(const TagLib::ByteVector& bytes)
+// The fields of the tag that bytes begins with, whose header is header; none when the
+// bytes end within the header (a file that ends there).
+Id3v2Fields parseTag(const TagLib::ByteVector& bytes, const TagLib::ID3v2::Header& header)
 {
     Id3v2Fields out;
-    if (id3v2TagSize(QByteArrayView(bytes.data(), qsizetype(bytes.size()))) == 0)
+    if (bytes.size() < TagLib::ID3v2::Header::size())
         return out;
     quietTagLib();
     out.present = true;
-    const std::array<QStringList, KeptFrames> values = keptValues(bytes);
-    out.title = joinedText(values[Title]);
-    out.artist = joinedText(values[Artist]);
-    out.album = joinedText(values[Album]);
-    out.genre = genreFromId3v2(values[Genre]);
-    out.bpm = values[Tempo].isEmpty() ? 0 : bpmFromTbpm(values[Tempo].front());
+    const std::array<std::optional<KeptField>, KeptFrames> fields = keptFields(bytes, header);
+    const auto text = [&](int kept) { return fields[kept] ? fields[kept]->text : QString(); };
+    out.title = text(Title);
+    out.artist = text(Artist);
+    out.album = text(Album);
+    out.genre = text(Genre);
+    out.bpm = fields[Tempo] ? fields[Tempo]->bpm : 0;
     return out;
 }
 
@@ -267,18 +367,22 @@ Id3v2Fields parseTag(const TagLib::ByteVector& bytes)
 
 Id3v2Fields parseId3v2(QByteArrayView bytes)
 {
-    if (id3v2TagSize(bytes) == 0)
+    TagLib::ID3v2::Header header;
+    if (!tagHeader(bytes, header))
         return {};
     TagLib::ByteVector& buffer = tagBuffer(bytes.size());
     std::memcpy(buffer.data(), bytes.data(), size_t(bytes.size()));
-    return parseTag(buffer);
+    return parseTag(buffer, header);
 }
 
 Id3v2Fields readId3v2(int fd, QByteArrayView head, qint64 audioEnd)
 {
+    TagLib::ID3v2::Header header;
+    if (!tagHeader(head, header))
+        return {};
     // The whole tag, wherever its texts are (a cover picture is often stored first), but
     // never past audioEnd: a damaged header may claim up to 256 MiB.
-    const qsizetype size = qsizetype(std::min<qint64>(id3v2TagSize(head), audioEnd));
+    const qsizetype size = qsizetype(std::min<qint64>(header.completeTagSize(), audioEnd));
     if (size <= 0)
         return {};
     TagLib::ByteVector& buffer = tagBuffer(size);
@@ -290,7 +394,7 @@ Id3v2Fields readId3v2(int fd, QByteArrayView head, qint64 audioEnd)
             return {};
         buffer.resize(static_cast<unsigned int>(inHead + got));
     }
-    return parseTag(buffer);
+    return parseTag(buffer, header);
 }
 
 QByteArray renderId3v2(QByteArrayView old, const TagEdit& edit)

@@ -1,5 +1,6 @@
 #include "library/TagFile.h"
 
+#include "audio/SongFormats.h"
 #include "library/FormatTags.h"
 #include "library/Id3v2Tag.h"
 #include "library/SongText.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,8 +30,9 @@ bool readTagBytes(const QByteArray& nativePath, QByteArray& out)
 
 namespace {
 
+// format: the one the file's name gives (audio/SongFormats.h), MP3 taken for none.
 std::unique_ptr<CSongRecord> readSong(const QString& directory, const QString& fileName, const QByteArray& path,
-                                      int dirFd)
+                                      int dirFd, std::optional<SongFormat> format)
 {
     auto song = std::make_unique<CSongRecord>();
     song->SetDirectory(directory);
@@ -39,7 +42,7 @@ std::unique_ptr<CSongRecord> readSong(const QString& directory, const QString& f
     if (!file.isOpen())
         return song;
     const int fd = file.fd();
-    if (const auto format = songFormatOfPath(song->GetFileName()); format && *format != SongFormat::Mp3) {
+    if (format && *format != SongFormat::Mp3) {
         applyFormatTags(*song, readFormatTags(fd, *format));
         return song;
     }
@@ -71,13 +74,14 @@ std::unique_ptr<CSongRecord> readSong(const QString& directory, const QString& f
 
 std::unique_ptr<CSongRecord> readSongFile(const QString& directory, const QString& fileName)
 {
-    return readSong(directory, fileName, pathBytes(directory + fileName), AT_FDCWD);
+    return readSong(directory, fileName, pathBytes(directory + fileName), AT_FDCWD, songFormatOfPath(fileName));
 }
 
 std::unique_ptr<CSongRecord> readSongFileAt(int dirFd, const QByteArray& name, const QString& directory,
                                             const QString& fileName)
 {
-    return readSong(directory, fileName, name, dirFd);
+    // By the name's bytes, as the scan found the song: no text made to look at four letters.
+    return readSong(directory, fileName, name, dirFd, songFormatOfName(name.constData(), size_t(name.size())));
 }
 
 void clearReadOnly(const QString& path)

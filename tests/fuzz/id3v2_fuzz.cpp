@@ -1,9 +1,11 @@
 // ID3v2 tags, as the scan reads them from a song file and the tag editor saves them.
 //
 // Properties: the texts read are whole Unicode text, trimmed, without NUL, and the BPM
-// is one the library holds; saving the fields read (the file rebuilt with a new ID3v2.4
-// tag) and reading again gives the same fields; and the save leaves every byte that is
-// neither a well-formed ID3v2 tag in front nor the ID3v1 tag at the end as it was.
+// is one the library holds; the tag reads the same after the inputs before it as on a
+// thread that read nothing before (the scan takes frames like the last tags' from
+// them); saving the fields read (the file rebuilt with a new ID3v2.4 tag) and reading
+// again gives the same fields; and the save leaves every byte that is neither a
+// well-formed ID3v2 tag in front nor the ID3v1 tag at the end as it was.
 
 #include "FuzzTarget.h"
 #include "SavedTags.h"
@@ -14,6 +16,8 @@
 #include "library/SongText.h"
 
 #include <QFile>
+
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,6 +53,15 @@ void checkText(const QString& text)
     FUZZ_CHECK(text == text.trimmed());
 }
 
+void checkSame(const Id3v2Fields& a, const Id3v2Fields& b)
+{
+    FUZZ_CHECK(a.title == b.title);
+    FUZZ_CHECK(a.artist == b.artist);
+    FUZZ_CHECK(a.album == b.album);
+    FUZZ_CHECK(a.genre == b.genre);
+    FUZZ_CHECK(a.bpm == b.bpm);
+}
+
 void run(FuzzInput input)
 {
     const QByteArrayView bytes = fuzzBytes(input);
@@ -58,6 +71,10 @@ void run(FuzzInput input)
         FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes.data(), bytes.size()) == bytes.size());
     }
     const Id3v2Fields read = readFields(path);
+    Id3v2Fields alone;
+    std::thread([&] { alone = readFields(path); }).join();
+    FUZZ_CHECK(read.present == alone.present);
+    checkSame(read, alone);
     FUZZ_CHECK(read.present || (read.title.isEmpty() && read.artist.isEmpty() && read.album.isEmpty()));
     for (const QString* text : { &read.title, &read.artist, &read.album, &read.genre })
         checkText(*text);
@@ -71,12 +88,7 @@ void run(FuzzInput input)
 
     checkOnlyTagsChanged(bytes, readAll(path));
 
-    const Id3v2Fields again = readFields(path);
-    FUZZ_CHECK(again.title == read.title);
-    FUZZ_CHECK(again.artist == read.artist);
-    FUZZ_CHECK(again.album == read.album);
-    FUZZ_CHECK(again.genre == read.genre);
-    FUZZ_CHECK(again.bpm == read.bpm);
+    checkSame(readFields(path), read);
 }
 
 QList<QByteArray> seeds()

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -251,6 +253,64 @@ TEST(Id3v2Rules, EncryptedFramesAreNeitherReadNorSavedAsText)
         EXPECT_EQ(saved.title, QStringLiteral("New"));
         EXPECT_EQ(saved.genre, QLatin1String(c.genre));
     }
+}
+
+// The scan takes a frame byte for byte like one of the last tag's from there, not from
+// TagLib again.  Each case's second tag must read as it reads on a thread that read
+// nothing before, right after the first tag whose frame holds the same bytes but reads
+// differently in its own tag.
+TEST(Id3v2Rules, ATagReadsAloneWhateverTagsWereReadBefore)
+{
+    // An ID3v2.4 frame from its raw size bytes and flags.
+    const auto frame = [](const QByteArray& id, const QByteArray& size, char flags, const QByteArray& body) {
+        return id + size + '\0' + flags + body;
+    };
+    const auto tag = [](const QByteArray& frames, char flags = 0) {
+        return QByteArray("ID3\x04\0", 5) + flags + synchsafe(quint32(frames.size())) + frames;
+    };
+    const QByteArray title = frame("TIT2", synchsafe(4), 0, latin1Text("Two"));
+    // A data length of 20 where the frame holds 4 bytes: TagLib reads its text on into
+    // whatever follows.
+    const QByteArray measured = frame("TPE1", synchsafe(8), '\x01', synchsafe(20) + latin1Text("Art"));
+    // Size bytes 00 00 01 10: 144 as ID3v2.4 writes sizes, 272 as ID3v2.3 does.  TagLib
+    // takes 272 when a frame begins there and no frame begins at 144.
+    const QByteArray longArtist = frame("TPE1", QByteArray("\0\0\x01\x10", 4), 0, latin1Text(QByteArray(271, 'a')));
+    // Unsynchronised, FF 00 reads as FF; the text's NUL otherwise splits it in two.
+    const QByteArray ffArtist = frame("TPE1", synchsafe(5), 0, latin1Text(QByteArray("A\xff\0B", 4)));
+    const QByteArray artist = frame("TPE1", synchsafe(7), 0, latin1Text("Artist"));
+    struct Case {
+        const char* what;
+        QByteArray first;
+        QByteArray second;
+    };
+    const Case cases[] = {
+        { "the same artist in the next song", tag(artist + frame("TIT2", synchsafe(4), 0, latin1Text("One"))),
+          tag(artist + title) },
+        { "a frame with a data length", tag(measured + title), tag(measured + frame("TALB", synchsafe(6), 0, latin1Text("Album"))) },
+        { "a long frame whose size depends on what follows", tag(longArtist + title), tag(longArtist + "zzzzzzzzzz") },
+        { "a tag unsynchronised and one not", tag(ffArtist + title), tag(ffArtist + title, '\x80') },
+        { "a frame cut short by the tag's end", tag(title + artist.left(14)), tag(title + artist) },
+    };
+    const auto same = [](const Id3v2Fields& a, const Id3v2Fields& b) {
+        EXPECT_EQ(a.present, b.present);
+        EXPECT_EQ(a.title, b.title);
+        EXPECT_EQ(a.artist, b.artist);
+        EXPECT_EQ(a.album, b.album);
+        EXPECT_EQ(a.genre, b.genre);
+        EXPECT_EQ(a.bpm, b.bpm);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Id3v2Fields alone;
+        std::thread([&] { alone = parseId3v2(c.second); }).join();
+        Id3v2Fields firstAlone;
+        std::thread([&] { firstAlone = parseId3v2(c.first); }).join();
+        same(parseId3v2(c.first), firstAlone);
+        same(parseId3v2(c.second), alone);
+        same(parseId3v2(c.second), alone);
+    }
+    EXPECT_EQ(parseId3v2(cases[0].second).artist, QStringLiteral("Artist"));
+    EXPECT_EQ(parseId3v2(cases[0].second).title, QStringLiteral("Two"));
 }
 
 TEST(Id3v1Text, NearestLatin1Forms)
