@@ -111,6 +111,8 @@ void HeadphonePlayer::OnHPlay()
     m_strHeadphonePath = song->GetFullPath();
     if (!m_channel.Load(m_strHeadphonePath)) {
         m_bChannelHoldsSong = false;
+        // The slider no longer stands for the song before.
+        m_view.ShowSliderSong(QString(), 0);
         m_messages.inform(unplayableSongMessage(m_strHeadphonePath));
         return;
     }

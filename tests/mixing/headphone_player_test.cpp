@@ -34,8 +34,10 @@ public:
     int SliderPosition() const override { return slider; }
     void EnableSlider() override { sliderEnabled = true; }
     void OpenConfiguration() override { ++configurationOpened; }
+    void ShowSliderSong(const QString& path, int) override { sliderSong = path; }
 
     QString shownSong;
+    QString sliderSong; // whose overview the slider shows
     std::int32_t shownId = -1;
     transport::TimeParts time, startTime { 99, 99, 99 };
     bool remaining = false;
@@ -208,6 +210,18 @@ TEST(HeadphonePlayer, SongsThatCannotPlayAndAMissingCardAreSaid)
         EXPECT_EQ(rig.messages.texts(), QStringList { gone->GetFullPath() + missingTail });
         EXPECT_FALSE(rig.player.IsOn());
         EXPECT_FALSE(rig.view.sliderEnabled);
+        EXPECT_EQ(rig.view.sliderSong, QString());
+        // After a song that played, the slider no longer shows that song's overview.
+        const CSongRecord* song = rig.addSong(QStringLiteral("tone440_stereo_44k"), QStringLiteral("song.mp3"));
+        rig.load(song);
+        rig.player.OnHPlay();
+        EXPECT_EQ(rig.view.sliderSong, song->GetFullPath());
+        rig.player.OnHStop();
+        rig.messages.shown.clear();
+        rig.load(gone);
+        rig.player.OnHPlay();
+        EXPECT_EQ(rig.messages.texts(), QStringList { gone->GetFullPath() + missingTail });
+        EXPECT_EQ(rig.view.sliderSong, QString());
     }
     {
         // The library no longer holds the song (a refresh since it was chosen).
