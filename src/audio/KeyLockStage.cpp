@@ -35,12 +35,14 @@ RubberBandStretcher::Options stretcherOptions(int channels)
     //     by up to 5 % one period in eight; reset above the bass only, a kick comes up
     //     to 13 ms late; never reset, a drum loop loses 0.6 dB and a mix's kicks drift
     //     20 ms apart.
-    // Pitch "high consistency": the pitch glides (pitch matching's way back, the slider,
-    // the beat lock's nudges); without it every change of pitch clicks.  No threads of
-    // its own: the deck's worker is its thread.
+    // Pitch "high speed": its resampler works from a fixed table instead of working out
+    // each output sample's filter (two key-locked decks at 4 %: 9 % of one core against
+    // 12 % with "high consistency").  Glides on one side of the song's own speed stay
+    // smooth; a change across it would jump, so Read takes the stage out and back in
+    // there.  No threads of its own: the deck's worker is its thread.
     RubberBandStretcher::Options options = RubberBandStretcher::OptionProcessRealTime
         | RubberBandStretcher::OptionEngineFiner | RubberBandStretcher::OptionWindowShort
-        | RubberBandStretcher::OptionPitchHighConsistency | RubberBandStretcher::OptionThreadingNever;
+        | RubberBandStretcher::OptionPitchHighSpeed | RubberBandStretcher::OptionThreadingNever;
     // Both channels kept in step: the centre of a dance mix (kick, bass, voice) stays in
     // one piece.
     if (channels == 2)
@@ -121,15 +123,19 @@ void KeyLockStage::Read(void* destination, PcmBytes bytes, std::uint32_t hz)
     auto* out = static_cast<std::int16_t*>(destination);
     // A switch waits for the crossfade of the one before to end (a few ms).
     const bool stretch = hz != 0 && hz != m_format.rate;
+    const double pitch = stretch ? PitchScale(m_format.rate, hz) : 1.0;
+    // The fast pitch shifter resamples on one side of the stretch for pitches above 1
+    // and on the other below; going from one to the other inside it is a jump.  A speed
+    // that crosses the song's own goes out through the pass-through and back in.
+    const bool crossing = m_stretching && stretch && (pitch > 1.0) != (m_pitch > 1.0);
     if (m_fadeLeft == 0) {
         if (stretch && !m_stretching)
-            engage(PitchScale(m_format.rate, hz));
-        else if (!stretch && m_stretching)
+            engage(pitch);
+        else if ((!stretch || crossing) && m_stretching)
             disengage();
     }
     if (m_stretching) {
-        const double pitch = PitchScale(m_format.rate, hz);
-        if (pitch != m_pitch) {
+        if (pitch != m_pitch && !crossing) {
             m_stretcher->setPitchScale(pitch);
             m_pitch = pitch;
         }

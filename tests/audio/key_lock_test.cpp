@@ -241,3 +241,24 @@ TEST(KeyLock, ASpeedChangeIsHeardInTheKeyWithin200MsAndTheWayBackIsTheSongsOwnBy
         EXPECT_EQ(differing, 0);
     }
 }
+
+TEST(KeyLock, ANudgeAcrossTheSongsOwnRateNeitherClicksNorLosesTheKey)
+{
+    // The beat lock's nudges around a tempo ratio of 1 (two songs of the same tempo)
+    // take the speed across the song's own rate and back without landing on it.
+    const SongFile song({ SongFormat::Wav, SampleCoding::Pcm16, 44100, 2, 4 * 44100 }, sineSignal(kTone, 44100));
+    Deck deck(song.path, true, 0.996);
+    deck.rig.clock.advance(500);
+    for (const double speed : { 0.998, 1.002, 1.004, 1.002, 0.998, 0.996, 1.003, 0.997, 1.004 }) {
+        deck.setSpeed(speed);
+        deck.rig.clock.advance(200);
+    }
+    deck.channel->Buffer()->Stop();
+    deck.rig.clock.advance(CPlayerChannel::kTickMs);
+    const WavData out = deck.rig.wav();
+    ASSERT_GT(out.frames(), 2 * 44100);
+    // No step between samples beyond the tone's steepest at the fastest speed
+    // (16384 x 2 pi x 440 / 44100 x 1.004, about 1030).
+    EXPECT_LT(largestStep(out, 0, 44100 / 4, out.frames() - 44100 / 2), 1100);
+    EXPECT_NEAR(zeroCrossingFrequency(out, 0, 44100 / 4, out.frames() - 44100 / 2), kTone, kTone * 0.005);
+}

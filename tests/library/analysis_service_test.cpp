@@ -352,7 +352,8 @@ TEST(AnalysisRealThreads, TheWindowsTimersKeepTheirPaceWhileEightSongsAreAnalyse
             ::closedir(tasks);
     });
     const std::int64_t begun = clock->nowMs();
-    while (service.SongsLeft() > 0 && clock->nowMs() - begun < 120000)
+    // At least a second of ticks, however fast the machine analyses.
+    while ((service.SongsLeft() > 0 || clock->nowMs() - begun < 1000) && clock->nowMs() - begun < 120000)
         realTime.run(50);
     clock->stopTimer(timer);
     ASSERT_EQ(service.SongsLeft(), 0);
