@@ -190,6 +190,9 @@ void CMainDialog::ConnectPanels()
     // The BPM counter's count goes to the tag editor; a library song dropped on a pad
     // becomes its effect.
     connect(m_pHeadphonePanel.get(), &HeadphonePanel::bpmCounted, m_pTagPanel.get(), &TagEditorPanel::SetBpm);
+    // A cue point set in the headphones shows on the main slider too when that song plays.
+    connect(m_pHeadphonePanel.get(), &HeadphonePanel::cueShown, this,
+            [this](const QString& path, int cueMs) { m_pTransport->ShowCueOf(path, cueMs); });
     connect(m_pDrag.get(), &SongDrag::droppedOnPad, m_pEffectsPanel.get(), &EffectsPanel::AssignEffect);
 
     // A refresh empties the play list and scans; a new library refills the lists.

@@ -166,4 +166,5 @@ void HeadphonePanel::ShowSliderSong(const QString& path, int cueMs)
 {
     m_overview->ShowSong(path);
     m_position->SetCueMark(cueMs > 0 ? cueMs : -1);
+    emit cueShown(path, cueMs);
 }

@@ -64,6 +64,9 @@ signals:
     void bpmCounted(int bpm);
     // The DJ agreed to assign a sound card.
     void configurationRequested();
+    // The song on the slider and its stored cue point (ms, 0 for none), as loaded or as
+    // Start and HRESET just set it.
+    void cueShown(const QString& path, int cueMs);
 
 private:
     void OnBpmCounter();

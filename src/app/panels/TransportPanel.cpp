@@ -244,6 +244,12 @@ void TransportPanel::ShowSong(const CSongRecord* song, const QString& path)
     m_position->SetCueMark(cue > 0 ? cue : -1);
 }
 
+void TransportPanel::ShowCueOf(const QString& path, int cueMs)
+{
+    if (!path.isEmpty() && path == m_overview->SongPath())
+        m_position->SetCueMark(cueMs > 0 ? cueMs : -1);
+}
+
 void TransportPanel::ShowNoSong()
 {
     m_overview->ShowSong(QString());

@@ -84,6 +84,9 @@ public:
     void ShowSong(const CSongRecord* song, const QString& path);
     // No song on the decks: the plain slider.
     void ShowNoSong();
+    // A song's stored cue point as the headphone player set it (ms, 0 for none): marked
+    // when that song is the one on the slider.
+    void ShowCueOf(const QString& path, int cueMs);
     // The loop's marks on the slider (ms), -1 where not set.
     void ShowLoopMarks(int startMs, int endMs);
 

@@ -261,6 +261,19 @@ private slots:
         QCOMPARE(position->LoopStartMark(), -1);
         QCOMPARE(position->LoopEndMark(), -1);
 
+        // A cue point set in the headphones on the song the main player plays shows there.
+        rig.selectInLibrary({ "c.mp3" });
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphonePlay), Qt::LeftButton);
+        rig.clock.advance(600);
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneStart), Qt::LeftButton);
+        QVERIFY(window.player().NowPlayingPath().endsWith(QLatin1String("c.mp3")));
+        const int newCue = window.library().m_arrSongs.FindByFileName("c.mp3")->GetStartPosition();
+        QVERIFY(newCue != cue);
+        QCOMPARE(position->CueMark(), newCue);
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneReset), Qt::LeftButton);
+        QCOMPARE(position->CueMark(), -1);
+        QTest::mouseClick(rig.control<CBitmapButton>(ctl::HeadphoneStop), Qt::LeftButton);
+
         // Stopped, no song is on the slider: the plain one.
         QTest::mouseClick(&window, Qt::LeftButton, {}, mainlayout::kStopClick);
         QVERIFY(!position->HasOverview());
