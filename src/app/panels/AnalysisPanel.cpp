@@ -30,7 +30,8 @@ QString AnalysisPanel::progressText(int songsLeft)
 
 void AnalysisPanel::show(int songsLeft)
 {
-    const QString text = progressText(songsLeft);
+    m_started = m_started || songsLeft > 0;
+    const QString text = m_started ? progressText(songsLeft) : QString();
     const bool busy = songsLeft > 0;
     if (text == m_text && busy == m_busy)
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // How far the background analysis of the library has got, as one line under the footer's
 // caption row: the songs still to be measured (tempo, beats, loudness, silence) while it
-// runs, a quiet "up to date" once every song is answered.
+// runs, a quiet "up to date" once every song is answered.  Before any song was handed
+// over (the start-up scan still running) it says nothing: nothing is up to date yet.
 //
 // The line follows the service's songsLeftChanged, which comes once per batch of results
 // (never per song), and only repaints when its text changes: a scan of a large library
@@ -39,4 +40,5 @@ private:
 
     QString m_text;
     bool m_busy = false;
+    bool m_started = false; // songs were handed over at least once
 };
