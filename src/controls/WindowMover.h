@@ -36,7 +36,6 @@ public:
     bool End();
     // Between Start and End, unless the window manager took the move.
     bool IsActive() const { return m_state != State::Idle; }
-    bool IsFollowing() const { return m_state == State::Following; }
 
 private:
     enum class State { Idle, Pressed, Following };

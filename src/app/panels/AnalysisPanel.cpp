@@ -15,8 +15,8 @@ AnalysisPanel::AnalysisPanel(const Deps& deps, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setToolTip(QStringLiteral("Songs whose tempo, beats, loudness and silence are still being measured.\n"
                               "The analysis runs in the background; playing always comes first."));
-    connect(&deps.analysis, &AnalysisService::songsLeftChanged, this, [this](int left) { show(left); });
-    show(deps.analysis.SongsLeft());
+    connect(&deps.analysis, &AnalysisService::songsLeftChanged, this, [this](int left) { showLeft(left); });
+    showLeft(deps.analysis.SongsLeft());
 }
 
 QString AnalysisPanel::progressText(int songsLeft)
@@ -28,7 +28,7 @@ QString AnalysisPanel::progressText(int songsLeft)
     return QStringLiteral("Analysing: %1 songs left").arg(QLocale().toString(songsLeft));
 }
 
-void AnalysisPanel::show(int songsLeft)
+void AnalysisPanel::showLeft(int songsLeft)
 {
     m_started = m_started || songsLeft > 0;
     const QString text = m_started ? progressText(songsLeft) : QString();

@@ -36,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void show(int songsLeft);
+    void showLeft(int songsLeft);
 
     QString m_text;
     bool m_busy = false;

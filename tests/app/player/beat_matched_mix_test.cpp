@@ -8,6 +8,7 @@
 #include "app/player/MixRenderer.h"
 #include "audio/SoundBuffer.h"
 #include "library/AnalysisPipeline.h"
+#include "playlists/PlayListFile.h"
 #include "support/DrumSong.h"
 
 #include <QFile>
@@ -165,9 +166,7 @@ QString writePlayList(const QString& dir, const QStringList& paths)
     const QString file = dir + QStringLiteral("/set.doc");
     QFile f(file);
     f.open(QIODevice::WriteOnly);
-    f.write("Spinhall Playlist\n");
-    for (const QString& p : paths)
-        f.write((p + QStringLiteral("   |   \n")).toLocal8Bit());
+    f.write(formatPlayListFile(paths));
     return file;
 }
 
